@@ -1,0 +1,45 @@
+#pragma once
+
+// Text operations whose edges differ from std::string's. A text is a
+// std::string of code page 437 bytes, positions counted from 1, at most
+// kMaxTextLength characters. Plain length and equality are std::string's own.
+
+#include <string>
+#include <string_view>
+
+namespace parrotly {
+
+inline constexpr int kMaxTextLength = 32767;
+
+// Each of "a" to "z" made a capital; every other byte, those above 127
+// included, stays.
+std::string UpperCase(std::string_view s);
+
+// Position of the first occurrence of t in s, or 0. An empty s gives 0 even
+// for an empty t; an empty t in a non-empty s gives 1.
+int FindText(std::string_view s, std::string_view t);
+
+// Negative counts fail with "Illegal function call"; counts past the end give
+// the whole text.
+std::string LeftPart(std::string_view s, int n);
+std::string RightPart(std::string_view s, int n);
+
+// Up to n characters from position p; n < 0 or p < 1 fails, p past the end
+// gives the empty text.
+std::string MidPart(std::string_view s, int p, int n);
+
+// n copies of a character; n < 0 fails, and so does an empty text as the
+// character.
+std::string RepeatChar(int n, unsigned char c);
+std::string RepeatChar(int n, std::string_view c);
+
+// The one-character text of code v, 0 to 255; any other v fails.
+std::string CharOf(int v);
+
+// a followed by b; fails when the result would be longer than kMaxTextLength.
+std::string JoinText(std::string_view a, std::string_view b);
+
+// A key text's digit value: "0" to "9" give 0 to 9, every other key text 0.
+int KeyNumber(std::string_view key);
+
+}  // namespace parrotly

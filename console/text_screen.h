@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/text_output.h"
+
+namespace parrotly {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// One character cell: a code page 437 code and the standard text attribute
+// byte (128 when blinking, plus 16 times the background, plus the foreground).
+struct Cell {
+  std::uint8_t code = ' ';
+  std::uint8_t attribute = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape { kHidden, kUnderline, kHalfBlock };
+
+class TextScreen;
+
+// Where the model is shown. Present is called when the program is about to
+// wait for a key and when the run ends; it draws whatever changed.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void Present(const TextScreen& screen) = 0;
+  virtual void Beep() = 0;
+};
+
+// The keyboard with its type-ahead buffer. Key texts: one character for an
+// ordinary key, code 0 and the scan code for an extended key.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next waiting key, or the empty text when none waits. Never blocks.
+  virtual std::string Poll() = 0;
+  // Blocks until a key may be waiting or the screen needs drawing again (a
+  // resize). Throws RunStopped when the input has ended or the terminal is gone.
+  virtual void Wait() = 0;
+  // Drops every key typed ahead.
+  virtual void DiscardTypeAhead() = 0;
+};
+
+// The 80 by 25 text screen model with its colour pair, cursor and viewport.
+// It does no I/O of its own: it hands frames to its Display and takes keys
+// from its Keyboard.
+class TextScreen : public TextOutput {
+ public:
+  TextScreen(Display& display, Keyboard& keyboard);
+
+  void ClearScreen();
+  // Each value is tested (fore 0 to 31, back 0 to 15) before anything changes.
+  void SetColor(std::optional<int> fore, std::optional<int> back = std::nullopt);
+  void MoveCursor(std::optional<int> row, std::optional<int> column = std::nullopt);
+  void SetViewport(int top, int bottom);
+  void WriteText(std::string_view text) override;
+  void EndLine() override;
+  void TabTo(int column) override;
+  void WriteSpaces(int count);
+  std::string PollKey();
+  int PromptNumber(std::string_view prompt);
+
+  // Shows the frame, then blocks until a key may be waiting. Key loops call it
+  // when PollKey comes back empty, so waiting costs no CPU.
+  void WaitForKey();
+  // Shows the frame now (the end of the run).
+  void Present();
+  // Bytes written to standard output when it is this screen: a carriage return
+  // goes to column 1, a line feed one row down (scrolling at the bottom of the
+  // viewport); every other byte by the character rule.
+  void WriteConsoleOutput(std::string_view bytes);
+
+  const Cell& CellAt(int row, int column) const { return cells_[row - 1][column - 1]; }
+  int ForeColor() const { return fore_; }
+  int BackColor() const { return back_; }
+  int CursorRow() const { return row_; }
+  // 81 while the wrap to the next row is pending.
+  int CursorColumn() const { return column_; }
+  int ViewTop() const { return top_; }
+  int ViewBottom() const { return bottom_; }
+  CursorShape Cursor() const { return cursor_; }
+  Keyboard& keyboard() { return keyboard_; }
+
+  // The characters of a row as a text, for tests and reports.
+  std::string RowText(int row) const;
+
+ private:
+  std::uint8_t Attribute() const;
+  void PutCharacter(unsigned char c);
+  void ScrollUp();
+  std::string ReadLineWithEcho();
+
+  Display& display_;
+  Keyboard& keyboard_;
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  int fore_ = 7;
+  int back_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+  int top_ = 1;
+  int bottom_ = 24;
+  CursorShape cursor_ = CursorShape::kHidden;
+};
+
+}  // namespace parrotly

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+
+namespace parrotly {
+
+// The header lines of the Simple and Funny styles, shared by the reply file
+// and the preview.
+std::string SimpleHeaderLine(const Header& header);
+std::vector<std::string> FunnyHeaderLines(const Header& header);
+
+// Writes WorkDir + ReplyFile on channel 3 in the style StyleChoice, then runs
+// Finish.
+void WriteReply(Program& program);
+
+}  // namespace parrotly
