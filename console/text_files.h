@@ -1,9 +1,10 @@
 #pragma once
 
-// Numbered text-file channels 1 to 255 on a DOS-style file system.
-// PUBLIC API FIXED; the private part and console/file_system.h belong to the
-// text-files work.
+// Numbered text-file channels 1 to 255 on a DOS-style file system, read and
+// written through a 512-byte buffer each.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,19 @@ class TextFiles {
   void TabTo(int channel, int column);
   void CloseChannel(int channel);
   void CloseAll();
+
+ private:
+  struct Channel;
+
+  Channel& OpenChannel(int channel);
+  Channel& InputChannel(int channel);
+  Channel& OutputChannel(int channel);
+  void Put(Channel& open, std::string_view bytes);
+  void Flush(Channel& open);
+  int ReadCharacter(Channel& open);
+
+  FileSystem& file_system_;
+  std::array<std::unique_ptr<Channel>, 256> channels_;  // [0] is never used
 };
 
 // An output channel seen as a TextOutput, so the Window box can be drawn on it.

@@ -1,0 +1,46 @@
+#pragma once
+
+// DOS file names as the program writes them, turned into one canonical full
+// path (drive, upper case, 8.3 parts) without looking at any disk.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parrotly {
+
+inline constexpr std::size_t kMaxDosPathLength = 129;
+
+// A drive that exists, with its current directory as canonical parts below
+// the root; no current directory when it cannot be read.
+struct DosDrive {
+  char letter = 'C';
+  std::optional<std::vector<std::string>> current_directory;
+};
+
+// A resolved name: its drive and its canonical parts (directories, then the
+// file name; never empty). `full` is "C:\DIR\NAME.EXT", the name that tells
+// two open files apart.
+struct DosPath {
+  char drive = 'C';
+  std::vector<std::string> parts;
+  std::string full;
+};
+
+// The canonical form of one path part: letters a to z made capitals, blanks at
+// the end of the name and of the extension dropped, a dot put before the 9th
+// character of a longer part without one, the extension cut to 3 characters
+// and an empty extension's dot dropped. Nothing when no DOS name can spell the
+// part (a bad character, two dots, a dot after more than 8 characters, a
+// leading dot, nothing left). "." and ".." are not parts: they are resolved.
+std::optional<std::string> DosPartForm(std::string_view part);
+
+// Resolves a name given to an open. Raises "Device unavailable" when the name
+// is relative and its drive does not exist or has no readable current
+// directory, and "Bad file name" when it breaks the name rules. An absolute
+// name on a drive that does not exist resolves; the open then finds no path.
+DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives);
+
+}  // namespace parrotly

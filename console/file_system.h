@@ -1,0 +1,97 @@
+#pragma once
+
+// The host side of the text-file channels: DOS names looked up on the host's
+// directories, and the block reads and writes of the channel buffers.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/dos_names.h"
+
+namespace parrotly {
+
+// An open host file, as the file system handed it out.
+using HostFile = int;
+
+// Every operation raises the channel failure its cause calls for.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual char CurrentDrive() const = 0;
+  virtual std::span<const DosDrive> Drives() const = 0;
+
+  // Opens an existing file for reading at its first byte.
+  virtual HostFile OpenInput(const DosPath& path) = 0;
+
+  struct Output {
+    HostFile file;
+    bool existed;  // an existing file, left at its length until it is emptied
+  };
+  // Opens a file for writing; a file that is not there is created empty.
+  virtual Output OpenOutput(const DosPath& path) = 0;
+
+  // Up to bytes.size() bytes; 0 at the end of the file.
+  virtual std::size_t Read(HostFile file, std::span<char> bytes) = 0;
+  // The number of bytes the host took: fewer than given when the disk is full.
+  virtual std::size_t Write(HostFile file, std::span<const char> bytes) = 0;
+  // Cuts the file to length 0.
+  virtual void Truncate(HostFile file) = 0;
+  virtual void Close(HostFile file) = 0;
+};
+
+// The host's own file system as drive C:.
+//
+// C:\ is c_root and C:'s current directory is current_directory, which lies
+// inside c_root. No other drive exists.
+//
+// Names: each canonical part is looked up in its host directory. A host entry
+// matches when its own name, put into the same canonical form, equals the part;
+// an entry with exactly the part's bytes wins, otherwise the first match in
+// byte order of the host names. Host names no DOS name can spell never match.
+// A file that matches nothing and is opened for output is created under its
+// part in lower case, mode 0666 less the umask; directories are never created.
+// Symbolic links are followed.
+//
+// The current directory is the canonical form of each host directory from
+// c_root down to current_directory. When one of them has no DOS spelling, or
+// current_directory is not inside c_root, C: has no readable current
+// directory: relative names raise "Device unavailable" and absolute ones work
+// as ever. A relative name is looked up from c_root through the current
+// directory's DOS spelling, exactly as its absolute spelling would be.
+//
+// Read-only: a file without its owner's write bit is refused for output
+// ("Path/File access error") even when the process could write it (root), as
+// a DOS read-only file is.
+//
+// Locks: a file counts as locked by another program ("Permission denied")
+// when the host refuses to write it because it is a running program
+// (ETXTBSY), or when a lock that conflicts with the access asked is held on it
+// through another open of the file: an fcntl record lock (traditional or open
+// file description) or a flock lock. Input conflicts with a write or exclusive
+// lock, output with any lock. A refused open, read or write is reported as
+// "Permission denied" when such a lock is found, else "Path/File access error".
+class HostFileSystem : public FileSystem {
+ public:
+  HostFileSystem(std::filesystem::path c_root, std::filesystem::path current_directory);
+
+  char CurrentDrive() const override { return 'C'; }
+  std::span<const DosDrive> Drives() const override { return drives_; }
+
+  HostFile OpenInput(const DosPath& path) override;
+  Output OpenOutput(const DosPath& path) override;
+  std::size_t Read(HostFile file, std::span<char> bytes) override;
+  std::size_t Write(HostFile file, std::span<const char> bytes) override;
+  void Truncate(HostFile file) override;
+  void Close(HostFile file) override;
+
+ private:
+  std::filesystem::path c_root_;
+  std::vector<DosDrive> drives_;
+};
+
+}  // namespace parrotly

@@ -1,0 +1,30 @@
+#pragma once
+
+// A fresh folder for one test, removed with everything in it at the end.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace parrotly::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes a file below the folder (its directories made as needed).
+  std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
+  // The whole content of a file below the folder.
+  std::string Read(const std::filesystem::path& relative) const;
+  std::filesystem::path MakeDirectory(const std::filesystem::path& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace parrotly::testing
