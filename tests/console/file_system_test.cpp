@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,23 @@ TEST_F(HostFilesTest, CreatesFilesInLowerCase) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "longrepl.yna"));
   EXPECT_EQ(dir.Read("work/Reply.Txt"), "new") << "an existing file keeps its name";
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "work/reply.txt"));
+}
+
+TEST_F(HostFilesTest, NoFreeFileHandle) {
+  dir.Write("here.txt", "here\r\n");
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  const int next_free = ::dup(0);
+  ASSERT_GE(next_free, 0);
+  ::close(next_free);
+  struct rlimit no_more = old_limit;
+  no_more.rlim_cur = static_cast<rlim_t>(next_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &no_more), 0);
+  const int input = FailureOf([&] { files.OpenInput("HERE.TXT", 1); });
+  const int output = FailureOf([&] { files.OpenOutput("NEW.TXT", 2); });
+  ::setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_EQ(input, kFileNotFound);
+  EXPECT_EQ(output, kTooManyFiles);
 }
 
 TEST_F(HostFilesTest, FollowsSymbolicLinks) {
