@@ -33,6 +33,8 @@ std::string_view FailureMessage(int number) {
   return "Unprintable error";
 }
 
-const char* Failure::what() const noexcept { return FailureMessage(number_).data(); }
+const char* Failure::what() const noexcept {
+  return FailureMessage(number_).data();
+}
 
 }  // namespace parrotly

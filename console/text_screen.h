@@ -107,6 +107,7 @@ class TextScreen : public TextOutput {
   int top_ = 1;
   int bottom_ = 24;
   CursorShape cursor_ = CursorShape::kHidden;
+  int scrolls_ = 0;  // viewport scrolls so far; lets the line editor follow its text
 };
 
 }  // namespace parrotly

@@ -12,6 +12,11 @@ namespace parrotly {
 std::string SimpleHeaderLine(const Header& header);
 std::vector<std::string> FunnyHeaderLines(const Header& header);
 
+// The same lines as the pieces they are written in: on the screen each piece
+// is fitted to the row on its own.
+std::vector<std::string> SimpleHeaderPieces(const Header& header);
+std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
+
 // Writes WorkDir + ReplyFile on channel 3 in the style StyleChoice, then runs
 // Finish.
 void WriteReply(Program& program);

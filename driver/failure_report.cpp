@@ -1,0 +1,48 @@
+#include "driver/failure_report.h"
+
+#include <thread>
+
+#include "console/failure.h"
+#include "console/text_files.h"
+#include "console/text_screen.h"
+
+namespace parrotly {
+
+void FailureReport(Program& program, int failure_number, const std::string& code_address) {
+  StandardOutput& out = program.standard_output;
+  // Piece by piece, the way the report has always been produced, so output
+  // that is the screen sees each piece by the character rule.
+  out.Write("\r\n");
+  out.Write(FailureMessage(failure_number));
+  out.Write(" in ");
+  out.Write("line ");
+  out.Write("0");
+  out.Write(" of ");
+  out.Write("module ");
+  out.Write("PARROTLY");
+  out.Write(" at address ");
+  out.Write(code_address);
+  out.Write("\r\n");
+  program.files.CloseAll();
+  if (program.console_in_and_out) ClosingWait(program);
+}
+
+void ClosingWait(Program& program) {
+  StandardOutput& out = program.standard_output;
+  TextScreen& screen = program.screen;
+  out.Write("\r\n");
+  out.Write("Hit any key to return to system");
+  // Let the question be seen during the pause; keys pressed before it would
+  // otherwise end the wait unseen.
+  screen.Present();
+  std::this_thread::sleep_for(program.closing_pause);
+  screen.keyboard().DiscardTypeAhead();
+  try {
+    while (screen.PollKey().empty()) screen.WaitForKey();
+  } catch (const RunStopped&) {
+    // No key will come: the wait is over all the same.
+  }
+  out.Write("\r\n");
+}
+
+}  // namespace parrotly
