@@ -155,6 +155,12 @@ TEST_F(HostFilesTest, CreatesFilesInLowerCase) {
 
 TEST_F(HostFilesTest, NoFreeFileHandle) {
   dir.Write("here.txt", "here\r\n");
+  // Once with handles to spare, so that no first-use work of the run (the
+  // sanitizers' type checks among it) needs one later.
+  files.OpenInput("HERE.TXT", 1);
+  files.OpenOutput("NEW.TXT", 2);
+  files.CloseAll();
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("MISSING.TXT", 1); }), kFileNotFound);
   struct rlimit old_limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
   const int next_free = ::dup(0);
