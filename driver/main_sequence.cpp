@@ -10,6 +10,7 @@
 #include "console/text_screen.h"
 #include "driver/failure_report.h"
 #include "help/config_error_screen.h"
+#include "quoting/style_menu.h"
 #include "readers/configuration_reader.h"
 #include "readers/message_loading.h"
 
@@ -136,8 +137,7 @@ void Run::Stages(std::string_view command_line) {
   Step(13);
   LoadMessage(program);
   Step(14);
-  // The style menu comes with the quoting stage; until then the run ends here.
-  Finish(program);
+  StyleMenu(program);  // ends in the reply writers, and so in Finish
 }
 
 }  // namespace
