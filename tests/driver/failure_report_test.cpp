@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "console/string_rules.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
 #include "tests/support/run_fixture.h"
@@ -213,6 +214,15 @@ TEST(FailureReport, AFailureInFinishUnderToFinishEndsSilently) {
   EXPECT_EQ(run.screen().ForeColor(), 7);
   EXPECT_EQ(run.screen().CursorRow(), 25);
   EXPECT_EQ(run.screen().CursorColumn(), 1);
+}
+
+TEST(FailureReport, AFailureBeforeTheConfigurationIsOpenedIsReported) {
+  // Resolving a ConfigPath of the longest text that ends in a backslash makes
+  // a text too long: that happens before the help screen regime begins.
+  WholeRun run;
+  run.Run(std::string(kMaxTextLength - 1, 'A') + "\\");
+  EXPECT_TRUE(IsReport(run.output().bytes, "Illegal function call"));
+  EXPECT_EQ(run.keys().waits, 0);
 }
 
 }  // namespace

@@ -193,5 +193,19 @@ TEST(ConfigErrorScreen, BreakWithRedirectedOutputEndsWithoutWaiting) {
   EXPECT_EQ(run.keys().waits, 1);
 }
 
+TEST(ConfigErrorScreen, AFailureWhileReadingLeavesTheFileToBeClosedAtTheEnd) {
+  WholeRun run;
+  run.WriteTypicalSetting();
+  run.file_system().reads_fail = true;
+  run.keys().ThenType("\r").ThenType("\r");
+  run.Run("C:\\OLX\\");
+  ASSERT_EQ(run.frames().size(), 3u);
+  ExpectScreen(run.frames()[0], ErrorBox());
+  EXPECT_EQ(run.output().bytes, "");
+  // Channel 1 was closed by the end of the screen.
+  run.program().files.OpenInput("C:\\OLX\\CONFIG.OLX", 1);
+  run.program().files.CloseAll();
+}
+
 }  // namespace
 }  // namespace parrotly

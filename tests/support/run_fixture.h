@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/failure.h"
 #include "console/file_system.h"
 #include "console/text_screen.h"
 #include "driver/program.h"
@@ -57,15 +58,20 @@ class CapturedOutput : public StandardOutput {
   int writes = 0;
 };
 
-// The host file system with a switch that makes every write come back short,
-// as a full disk does.
+// The host file system with switches that make every write come back short,
+// as a full disk does, and every read refused by the host.
 class FaultyFileSystem : public HostFileSystem {
  public:
   using HostFileSystem::HostFileSystem;
   std::size_t Write(HostFile file, std::span<const char> bytes) override {
     return writes_fail ? 0 : HostFileSystem::Write(file, bytes);
   }
+  std::size_t Read(HostFile file, std::span<char> bytes) override {
+    if (reads_fail) throw Failure(kPathFileAccessError);
+    return HostFileSystem::Read(file, bytes);
+  }
   bool writes_fail = false;
+  bool reads_fail = false;
 };
 
 struct RunOptions {
