@@ -1,2 +1,4 @@
 // Placeholder entry point; the terminal front end replaces it.
-int main() { return 0; }
+int main() {
+  return 0;
+}

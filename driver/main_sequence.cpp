@@ -51,6 +51,8 @@ class Run {
   }
 
   void Stages(std::string_view command_line);
+  // The terminal went away: there is nothing left to draw on.
+  bool hung_up() const { return hung_up_; }
 
  private:
   void Step(int number) { step_ = number; }
@@ -91,6 +93,7 @@ class Run {
       case RunStopped::Why::kHangUp:
         // Nobody is left to see anything; only the files matter.
         handed_on_ = true;
+        hung_up_ = true;
         try {
           program_.files.CloseAll();
         } catch (const Failure&) {
@@ -103,6 +106,7 @@ class Run {
   Program& program_;
   int step_ = 0;
   bool handed_on_ = false;
+  bool hung_up_ = false;
 };
 
 void Run::Stages(std::string_view command_line) {
@@ -214,7 +218,7 @@ void Finish(Program& program) {
 void RunMainSequence(Program& program, std::string_view command_line) {
   Run run(program);
   run.Guarded([&] { run.Stages(command_line); });
-  program.screen.Present();
+  if (!run.hung_up()) program.screen.Present();
 }
 
 }  // namespace parrotly
