@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,86 @@ TEST(StylePreview, AcceptsYesAndEnter) {
     EXPECT_EQ(rig.program.Answer, key);
     EXPECT_EQ(rig.program.StyleChoice, 3);
   }
+}
+
+// N and n reload the message and go back to ExampleMenu, never to StyleMenu.
+TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
+  for (const char* no : {"N", "n"}) {
+    SCOPED_TRACE(no);
+    QuotingRig rig;
+    rig.SetLines(kFourLines);
+    rig.program.MessageLines[0] = "changed since loading";
+    rig.keyboard.Type("52");
+    rig.keyboard.ThenType(no);
+    rig.keyboard.ThenType("1y");
+
+    StyleMenu(rig.program);
+
+    ASSERT_EQ(rig.display.frames.size(), 2u);
+    EXPECT_EQ(testing::RowText(rig.display.frames[0], 15), "changed since loading");
+    EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[1]), "");
+    EXPECT_EQ(rig.program.LineCount, 4);
+    EXPECT_EQ(rig.Reply(),
+              "Quoting Bob in a message to All, re: Lunch\r\n\r\n1. First line\r\n"
+              "2. Second \x82 line\r\n3. Third\r\n4. Never previewed\r\n");
+  }
+}
+
+// After a declined Window preview the lines are as loaded, so the next
+// preview shows them whole.
+TEST(StylePreview, SimpleAfterADeclinedWindowShowsTheLinesWhole) {
+  QuotingRig rig;
+  rig.SetLines(kFourLines);
+  rig.keyboard.Type("53n1");
+
+  RunUntilKeysEnd(rig);
+
+  ASSERT_EQ(rig.display.frames.size(), 1u);
+  const auto simple = PreviewFrame(
+      Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
+  EXPECT_EQ(testing::Differences(simple, rig.display.frames[0]), "");
+  EXPECT_FALSE(rig.HasReply());
+}
+
+TEST(StylePreview, DeclinesAnyNumberOfTimes) {
+  QuotingRig rig;
+  rig.SetLines({"1. a", "2. b"});
+  rig.keyboard.Type("51n2N3n4y");
+
+  StyleMenu(rig.program);
+
+  EXPECT_EQ(rig.keyboard.waits, 0);
+  EXPECT_EQ(rig.Reply(), "1. a\r\n2. b\r\n");
+}
+
+TEST(StylePreview, ReachedDirectlyDeclinesToExampleMenu) {
+  QuotingRig rig;
+  rig.SetLines({"x"});
+  rig.program.StyleChoice = 4;
+  rig.keyboard.Type("n2y");
+
+  StylePreview(rig.program);
+
+  EXPECT_EQ(rig.program.StyleChoice, 2);
+  EXPECT_EQ(rig.Reply().substr(0, 4), "In a");
+}
+
+// A message file gone at the reload is a failure: the run goes on to Finish
+// and no reply is written, an existing one is left as it was.
+TEST(StylePreview, AFailedReloadWritesNoReply) {
+  QuotingRig rig;
+  rig.SetLines({"x"});
+  rig.WriteReplyFile("old reply");
+  std::filesystem::remove(rig.dir.path() / "work/old.msg");
+  rig.keyboard.Type("51n1y");
+
+  try {
+    StyleMenu(rig.program);
+    ADD_FAILURE() << "the reload found a removed file";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kFileNotFound);
+  }
+  EXPECT_EQ(rig.Reply(), "old reply");
 }
 
 }  // namespace
