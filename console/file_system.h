@@ -75,6 +75,17 @@ class FileSystem {
 // file description) or a flock lock. Input conflicts with a write or exclusive
 // lock, output with any lock. A refused open, read or write is reported as
 // "Permission denied" when such a lock is found, else "Path/File access error".
+// Linux has no mandatory locks, so a locked file can still be opened on the
+// host; the check is made on every open that succeeds.
+//
+// Host errors: a missing or non-directory part of the path gives "Path not
+// found"; EACCES, EPERM, EROFS and directories "Path/File access error"; a
+// file the write takes fewer bytes of, or ENOSPC, EDQUOT, EFBIG, "Disk full";
+// no room for a new entry (ENOSPC, EDQUOT, EMLINK) and EMFILE, ENFILE
+// "Too many files" for output; everything else "File not found" for input and
+// "Too many files" for output. Devices and pipes are opened without waiting
+// and are never cut to length 0. Errors of the final close are not reported:
+// the bytes have been written by then.
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem(std::filesystem::path c_root, std::filesystem::path current_directory);

@@ -2,6 +2,19 @@
 
 // Numbered text-file channels 1 to 255 on a DOS-style file system, read and
 // written through a 512-byte buffer each.
+//
+// Choices where the channel rules leave room:
+// - Reading a channel open for output is "Bad file mode", as writing to an
+//   input channel is; any operation on a number outside 1 to 255 (closing
+//   included) is "Bad file name or number".
+// - A byte 0 is dropped as if it were not there: a carriage return after
+//   "line feed, byte 0" still belongs to the line.
+// - A line fails with "Out of string space" as soon as it passes 32,767
+//   characters; what was read of it is gone, the rest is the next line.
+// - A write the host refuses ("Path/File access error") leaves the channel
+//   open with its bytes still waiting; a full disk closes it at once.
+// - CloseAll closes every channel and then raises the first failure met.
+//   The destructor closes whatever is open and tells nobody of failures.
 
 #include <array>
 #include <memory>

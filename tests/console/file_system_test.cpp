@@ -1,0 +1,269 @@
+#include "console/file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "console/failure.h"
+#include "console/text_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace parrotly {
+namespace {
+
+using testing::TempDir;
+
+int FailureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.number();
+  }
+  return 0;
+}
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  // Opens the name for input on channel 1 and reads its first line.
+  std::string FirstLine(const std::string& name) {
+    files.OpenInput(name, 1);
+    std::string line = files.ReadLine(1);
+    files.CloseChannel(1);
+    return line;
+  }
+
+  TempDir dir;
+  HostFileSystem host{dir.path(), dir.path()};
+  TextFiles files{host};
+};
+
+TEST_F(HostFilesTest, OpeningFailsByCause) {
+  dir.Write("here.txt", "here\r\n");
+  dir.Write("readonly.txt", "keep\r\n");
+  std::filesystem::permissions(dir.path() / "readonly.txt",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+  dir.MakeDirectory("subdir");
+
+  enum Way { kInput, kOutput };
+  const struct {
+    const char* what;
+    Way way;
+    std::string name;
+    int channel;
+    int failure;
+  } cases[] = {
+      {"empty name, input", kInput, "", 1, kBadFileNameOrNumber},
+      {"empty name, output", kOutput, "", 1, kBadFileNameOrNumber},
+      {"wildcard", kInput, "*.TXT", 1, kBadFileName},
+      {"wildcard, output", kOutput, "HERE?.TXT", 1, kBadFileName},
+      {"bad character", kInput, "HE<RE.TXT", 1, kBadFileName},
+      {"name rules before the channel number", kInput, "HE|RE.TXT", 0, kBadFileName},
+      {"channel 0", kInput, "HERE.TXT", 0, kBadFileNameOrNumber},
+      {"channel 256", kOutput, "NEW.TXT", 256, kBadFileNameOrNumber},
+      {"missing directory, input", kInput, "NOWHERE\\HERE.TXT", 1, kPathNotFound},
+      {"missing directory, output", kOutput, "C:\\NOWHERE\\NEW.TXT", 1, kPathNotFound},
+      {"a file as a directory", kInput, "HERE.TXT\\X", 1, kPathNotFound},
+      {"missing file", kInput, "MISSING.TXT", 1, kFileNotFound},
+      {"directory as a file, input", kInput, "SUBDIR", 1, kPathFileAccessError},
+      {"directory as a file, output", kOutput, "SUBDIR", 1, kPathFileAccessError},
+      {"read-only file for output", kOutput, "READONLY.TXT", 1, kPathFileAccessError},
+      {"read-only file for input", kInput, "READONLY.TXT", 1, 0},
+      {"another drive, relative", kInput, "D:HERE.TXT", 1, kDeviceUnavailable},
+      {"another drive, absolute", kOutput, "D:\\HERE.TXT", 1, kPathNotFound},
+      {"above the root", kInput, "..\\HERE.TXT", 1, kBadFileName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FailureOf([&] {
+                if (c.way == kInput) {
+                  files.OpenInput(c.name, c.channel);
+                } else {
+                  files.OpenOutput(c.name, c.channel);
+                }
+              }),
+              c.failure);
+    files.CloseAll();
+  }
+  EXPECT_EQ(dir.Read("readonly.txt"), "keep\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+TEST_F(HostFilesTest, RefusesTheSameFileOnTwoChannelsForOutput) {
+  dir.Write("msg.txt", "message\r\n");
+  for (const bool fourth_for_output : {false, true}) {
+    SCOPED_TRACE(fourth_for_output ? "open for output on 4" : "open for input on 4");
+    if (fourth_for_output) {
+      files.OpenOutput("msg.txt", 4);
+    } else {
+      files.OpenInput("msg.txt", 4);
+    }
+    EXPECT_EQ(FailureOf([&] { files.OpenOutput("C:\\Msg.Txt", 3); }), kFileAlreadyOpen);
+    EXPECT_EQ(FailureOf([&] { files.OpenInput("MSG.TXT", 4); }), kFileAlreadyOpen);
+    EXPECT_EQ(dir.Read("msg.txt"), "message\r\n");
+    files.CloseChannel(4);
+  }
+  // Reading a file that is open for output is not refused.
+  files.OpenOutput("MSG.TXT", 3);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("MSG.TXT", 1); }), 0);
+}
+
+TEST_F(HostFilesTest, FindsHostNamesWithoutRegardToCase) {
+  dir.Write("mail/workarea1/Header.Dat", "header\r\n");
+  dir.Write("longdirectoryname/Note.text", "note\r\n");
+  dir.Write("both/HEADER.DAT", "exact\r\n");
+  dir.Write("both/Header.Dat", "mixed\r\n");
+  dir.Write("order/header.DAT", "later\r\n");
+  dir.Write("order/Header.dat", "first\r\n");
+  dir.Write("verylongname.txt", "unspellable\r\n");
+
+  EXPECT_EQ(FirstLine("C:\\MAIL\\WORKAREA1\\HEADER.DAT"), "header");
+  EXPECT_EQ(FirstLine("c:/Mail/WorkArea.1/header.dat"), "header");
+  EXPECT_EQ(FirstLine("LONGDIRE.CTO\\NOTE.TEX"), "note");
+  EXPECT_EQ(FirstLine("LONGDIRECTORYNAME\\NOTE.TEXT"), "note");
+  EXPECT_EQ(FirstLine("BOTH\\HEADER.DAT"), "exact");
+  EXPECT_EQ(FirstLine("ORDER\\HEADER.DAT"), "first");
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("VERYLONG.TXT", 1); }), kFileNotFound);
+}
+
+TEST_F(HostFilesTest, CreatesFilesInLowerCase) {
+  dir.Write("work/Reply.Txt", "old\r\n");
+  const mode_t old_mask = ::umask(027);
+  files.OpenOutput("WORK\\NEW.MSG", 3);
+  files.OpenOutput("LONGREPLYNAME", 4);
+  ::umask(old_mask);
+  files.OpenOutput("work\\reply.txt", 5);
+  files.WriteText(5, "new");
+  files.CloseAll();
+
+  struct stat info {};
+  ASSERT_EQ(::stat((dir.path() / "work/new.msg").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "longrepl.yna"));
+  EXPECT_EQ(dir.Read("work/Reply.Txt"), "new") << "an existing file keeps its name";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "work/reply.txt"));
+}
+
+TEST_F(HostFilesTest, NoFreeFileHandle) {
+  dir.Write("here.txt", "here\r\n");
+  // Once with handles to spare, so that no first-use work of the run (the
+  // sanitizers' type checks among it) needs one later.
+  files.OpenInput("HERE.TXT", 1);
+  files.OpenOutput("NEW.TXT", 2);
+  files.CloseAll();
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("MISSING.TXT", 1); }), kFileNotFound);
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  const int next_free = ::dup(0);
+  ASSERT_GE(next_free, 0);
+  ::close(next_free);
+  struct rlimit no_more = old_limit;
+  no_more.rlim_cur = static_cast<rlim_t>(next_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &no_more), 0);
+  const int input = FailureOf([&] { files.OpenInput("HERE.TXT", 1); });
+  const int output = FailureOf([&] { files.OpenOutput("NEW.TXT", 2); });
+  ::setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_EQ(input, kFileNotFound);
+  EXPECT_EQ(output, kTooManyFiles);
+}
+
+TEST_F(HostFilesTest, FollowsSymbolicLinks) {
+  dir.Write("target/real.txt", "through the link\r\n");
+  std::filesystem::create_directory_symlink(dir.path() / "target", dir.path() / "linked");
+  std::filesystem::create_symlink(dir.path() / "target/real.txt", dir.path() / "alias.txt");
+  EXPECT_EQ(FirstLine("LINKED\\REAL.TXT"), "through the link");
+  EXPECT_EQ(FirstLine("ALIAS.TXT"), "through the link");
+}
+
+TEST(HostCurrentDirectory, PlacesRelativeNamesBelowIt) {
+  TempDir dir;
+  dir.Write("Olx/Config.Olx", "config\r\n");
+  dir.Write("top.txt", "top\r\n");
+  HostFileSystem host(dir.path(), dir.path() / "Olx");
+  TextFiles files(host);
+
+  files.OpenInput("CONFIG.OLX", 1);
+  EXPECT_EQ(files.ReadLine(1), "config");
+  files.OpenInput("..\\TOP.TXT", 2);
+  EXPECT_EQ(files.ReadLine(2), "top");
+  // The same file by its absolute name is the same full path.
+  files.OpenOutput("C:\\OLX\\OUT.TXT", 3);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("OUT.TXT", 4); }), kFileAlreadyOpen);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("..\\..\\TOP.TXT", 5); }), kBadFileName);
+}
+
+TEST(HostCurrentDirectory, WithoutADosSpellingOnlyAbsoluteNamesWork) {
+  TempDir dir;
+  dir.Write(".hidden/x.txt", "x\r\n");
+  dir.Write("y.txt", "y\r\n");
+  for (const auto& current : {dir.path() / ".hidden", dir.path().parent_path()}) {
+    SCOPED_TRACE(current.string());
+    HostFileSystem host(dir.path(), current);
+    TextFiles files(host);
+    EXPECT_EQ(FailureOf([&] { files.OpenInput("X.TXT", 1); }), kDeviceUnavailable);
+    EXPECT_EQ(FailureOf([&] { files.OpenInput("C:\\Y.TXT", 1); }), 0);
+  }
+}
+
+// A lock held through another open of the file, as another program would.
+class LockedFilesTest : public HostFilesTest {
+ protected:
+  void SetUp() override {
+    dir.Write("locked.txt", "locked\r\n");
+    other_ = ::open((dir.path() / "locked.txt").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other_, 0);
+  }
+  void TearDown() override { ::close(other_); }
+
+  void RecordLock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(other_, F_OFD_SETLK, &lock), 0);
+  }
+
+  int other_ = -1;
+};
+
+TEST_F(LockedFilesTest, AWriteLockRefusesInputAndOutput) {
+  RecordLock(F_WRLCK);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), kPermissionDenied);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 1); }), kPermissionDenied);
+  EXPECT_EQ(dir.Read("locked.txt"), "locked\r\n");
+}
+
+TEST_F(LockedFilesTest, AReadLockRefusesOnlyOutput) {
+  RecordLock(F_RDLCK);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), 0);
+  files.CloseChannel(1);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 2); }), kPermissionDenied);
+}
+
+TEST_F(LockedFilesTest, FlockLocksCountToo) {
+  ASSERT_EQ(::flock(other_, LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), 0);
+  files.CloseChannel(1);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 2); }), kPermissionDenied);
+  ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
+  files.CloseAll();
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), kPermissionDenied);
+}
+
+TEST_F(LockedFilesTest, ReadOnlyAndLockedIsPermissionDenied) {
+  RecordLock(F_RDLCK);
+  std::filesystem::permissions(dir.path() / "locked.txt", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 2); }), kPermissionDenied);
+}
+
+}  // namespace
+}  // namespace parrotly
