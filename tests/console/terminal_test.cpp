@@ -56,10 +56,7 @@ std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<
   TextScreen screen(display, keyboard);
   ScreenOutput out(screen);
   // The program-wide values start at their defaults; only the console is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   Program program{screen, files, out};
-#pragma GCC diagnostic pop
   program.console_in_and_out = true;
   program.closing_pause = std::chrono::milliseconds{0};
   RunMainSequence(program, command_line);
