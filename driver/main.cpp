@@ -19,21 +19,11 @@
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
 #include "driver/program.h"
+#include "driver/screen_output.h"
 
 namespace {
 
 using namespace parrotly;
-
-// Standard output that is the screen: bytes land in the model at the cursor,
-// as a DOS program's output would.
-class ScreenOutput : public StandardOutput {
- public:
-  explicit ScreenOutput(TextScreen& screen) : screen_(screen) {}
-  void Write(std::string_view bytes) override { screen_.WriteConsoleOutput(bytes); }
-
- private:
-  TextScreen& screen_;
-};
 
 // Standard output redirected: the bytes as they are.
 class RawOutput : public StandardOutput {

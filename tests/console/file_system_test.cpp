@@ -13,21 +13,14 @@
 
 #include "console/failure.h"
 #include "console/text_files.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
 namespace {
 
+using testing::FailureOf;
 using testing::TempDir;
-
-int FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  return 0;
-}
 
 class HostFilesTest : public ::testing::Test {
  protected:

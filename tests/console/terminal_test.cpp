@@ -15,6 +15,7 @@
 #include "console/terminal_display.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
+#include "driver/screen_output.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -32,16 +33,6 @@ class RecordingDisplay : public Display {
   void Present(const TextScreen& screen) override { frames.push_back(Frame::Of(screen)); }
   void Beep() override {}
   std::vector<Frame> frames;
-};
-
-// Standard output that is the screen, as when the program runs on a terminal.
-class ScreenOutput : public StandardOutput {
- public:
-  explicit ScreenOutput(TextScreen& screen) : screen_(screen) {}
-  void Write(std::string_view bytes) override { screen_.WriteConsoleOutput(bytes); }
-
- private:
-  TextScreen& screen_;
 };
 
 // Runs the main sequence in process, as on a terminal that is both input and

@@ -10,11 +10,13 @@
 
 #include "console/failure.h"
 #include "console/file_system.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
 namespace {
 
+using testing::FailureOf;
 using testing::TempDir;
 
 // The host file system, with a count of the reads and writes that reach it.
@@ -62,15 +64,6 @@ class TextFilesTest : public ::testing::Test {
   CountingFileSystem counted{host};
   TextFiles files{counted};
 };
-
-int FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  return 0;
-}
 
 struct ReadCase {
   const char* what;

@@ -12,17 +12,6 @@
 
 namespace parrotly::testing {
 
-ScreenFrame ScreenFrame::Of(const TextScreen& screen) {
-  ScreenFrame frame;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) frame.cells[r - 1][c - 1] = screen.CellAt(r, c);
-  }
-  frame.cursor_row = screen.CursorRow();
-  frame.cursor_column = screen.CursorColumn();
-  frame.cursor = screen.Cursor();
-  return frame;
-}
-
 void CapturedOutput::Write(std::string_view text) {
   ++writes;
   bytes.append(text);

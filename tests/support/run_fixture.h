@@ -15,6 +15,7 @@
 
 #include "console/failure.h"
 #include "console/file_system.h"
+#include "console/terminal_display.h"
 #include "console/text_screen.h"
 #include "driver/program.h"
 #include "tests/support/fake_console.h"
@@ -27,14 +28,9 @@ class TextFiles;
 namespace parrotly::testing {
 
 // The screen as it stood at one moment.
-struct ScreenFrame {
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells{};
-  int cursor_row = 0;
-  int cursor_column = 0;
-  CursorShape cursor = CursorShape::kHidden;
-
+struct ScreenFrame : Frame {
   const Cell& At(int row, int column) const { return cells[row - 1][column - 1]; }
-  static ScreenFrame Of(const TextScreen& screen);
+  static ScreenFrame Of(const TextScreen& screen) { return {Frame::Of(screen)}; }
 };
 
 // Keeps every frame shown, so a test can look at the screen as it stood while
