@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build demo test deps asan clean install
+.PHONY: all build demo test deps asan lint clean install
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,11 @@ demo: build
 test: build asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Static checks (clang-tidy, cppcheck); not part of make test.
+lint: build
+	@bash scripts/install-deps.sh clang-tidy cppcheck
+	@bash scripts/lint.sh
 
 install: build
 	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))

@@ -174,8 +174,8 @@ std::filesystem::path Canonical(const std::filesystem::path& p) {
 
 }  // namespace
 
-HostFileSystem::HostFileSystem(std::filesystem::path c_root,
-                               std::filesystem::path current_directory)
+HostFileSystem::HostFileSystem(const std::filesystem::path& c_root,
+                               const std::filesystem::path& current_directory)
     : c_root_(Canonical(c_root)) {
   drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory))});
 }

@@ -88,7 +88,8 @@ class FileSystem {
 // the bytes have been written by then.
 class HostFileSystem : public FileSystem {
  public:
-  HostFileSystem(std::filesystem::path c_root, std::filesystem::path current_directory);
+  HostFileSystem(const std::filesystem::path& c_root,
+                 const std::filesystem::path& current_directory);
 
   char CurrentDrive() const override { return 'C'; }
   std::span<const DosDrive> Drives() const override { return drives_; }

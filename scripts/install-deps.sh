@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing Parrotly needs on a Debian machine.
-# Idempotent: does nothing when everything is already there.
+# Idempotent: does nothing when everything is already there. Arguments name
+# further packages (the lint tools).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libvterm-dev pkg-config)
+packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libvterm-dev pkg-config "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -332,7 +332,6 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 TEST(PromptNumber, ReadsTheTypedLine) {
-  const std::string enter = "\r";
   const std::vector<PromptCase> cases = {
       {"Enter alone", Keys("\r"), 0},
       {"blanks around digits", Keys("  42  \r"), 42},

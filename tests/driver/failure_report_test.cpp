@@ -15,7 +15,6 @@
 namespace parrotly {
 namespace {
 
-using testing::RunOptions;
 using testing::WholeRun;
 
 // "\r\n", the message, where it happened, "\r\n"; the address as four

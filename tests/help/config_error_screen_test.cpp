@@ -15,7 +15,6 @@ namespace {
 using testing::CellDifferences;
 using namespace testing::error_screen;
 using testing::ExpectedScreen;
-using testing::RunOptions;
 using testing::ScreenFrame;
 using testing::WholeRun;
 

@@ -12,10 +12,10 @@
 
 namespace parrotly::testing {
 
-void CapturedOutput::Write(std::string_view text) {
+void CapturedOutput::Write(std::string_view written) {
   ++writes;
-  bytes.append(text);
-  if (screen != nullptr) screen->WriteConsoleOutput(text);
+  bytes.append(written);
+  if (screen != nullptr) screen->WriteConsoleOutput(written);
 }
 
 WholeRun::WholeRun(RunOptions options) {

@@ -48,7 +48,7 @@ class RecordingDisplay : public MemoryDisplay {
 // the screen at the cursor.
 class CapturedOutput : public StandardOutput {
  public:
-  void Write(std::string_view bytes) override;
+  void Write(std::string_view written) override;
   std::string bytes;
   TextScreen* screen = nullptr;
   int writes = 0;

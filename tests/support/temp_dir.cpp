@@ -21,7 +21,7 @@ TempDir::~TempDir() {
 
 std::filesystem::path TempDir::Write(const std::filesystem::path& relative,
                                      std::string_view bytes) const {
-  const auto file = path_ / relative;
+  auto file = path_ / relative;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -36,7 +36,7 @@ std::string TempDir::Read(const std::filesystem::path& relative) const {
 }
 
 std::filesystem::path TempDir::MakeDirectory(const std::filesystem::path& relative) const {
-  const auto dir = path_ / relative;
+  auto dir = path_ / relative;
   std::filesystem::create_directories(dir);
   return dir;
 }
