@@ -191,7 +191,7 @@ TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
 
 TEST(TerminalHardening, ACrashAtEveryWaitRestoresTheTerminal) {
   for (const WaitPoint& at : kWaitPoints) {
-    for (const int signal_number : {SIGSEGV, SIGABRT}) {
+    for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
       SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
       WorkDirectory work;
       Prepare(at, work);
