@@ -47,10 +47,7 @@ class HookedKeyboard : public ScriptedKeyboard {
 class HardeningRig {
  public:
   HardeningRig() {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     program_.emplace(Program{.screen = screen, .files = files, .standard_output = output});
-#pragma GCC diagnostic pop
     program_->closing_pause = std::chrono::milliseconds(0);
   }
 
@@ -109,9 +106,7 @@ class HardeningRig {
     return screen.ForeColor() == 7 && screen.BackColor() == 0 && screen.CursorRow() == 25 &&
            screen.CursorColumn() == 1;
   }
-  Program& program() {
-    return *program_;
-  }
+  Program& program() { return *program_; }
 
   TempDir root;
   RecordingDisplay display;
