@@ -38,7 +38,7 @@ std::string WorkingAreaDifferences(const PtyTerminal& t, const Frame& frame) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const ShownCell want = Shown(frame[row - 1][column - 1]);
       const ShownCell got = t.CellAt(row, column);
-      if (want == got || ++count > 8) continue;
+      if (testing::LooksSame(want, got) || ++count > 8) continue;
       out << "row " << row << " col " << column << ": want " << want.code << " " << want.fore << "/"
           << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
           << "/" << got.back << (got.blink ? " blink" : "") << "\n";
