@@ -10,6 +10,7 @@
 #include "console/text_screen.h"
 #include "driver/failure_report.h"
 #include "help/config_error_screen.h"
+#include "quoting/style_menu.h"
 #include "readers/configuration_reader.h"
 #include "readers/message_loading.h"
 
@@ -50,6 +51,8 @@ class Run {
   }
 
   void Stages(std::string_view command_line);
+  // The terminal went away: there is nothing left to draw on.
+  bool hung_up() const { return hung_up_; }
 
  private:
   void Step(int number) { step_ = number; }
@@ -90,6 +93,7 @@ class Run {
       case RunStopped::Why::kHangUp:
         // Nobody is left to see anything; only the files matter.
         handed_on_ = true;
+        hung_up_ = true;
         try {
           program_.files.CloseAll();
         } catch (const Failure&) {
@@ -102,6 +106,7 @@ class Run {
   Program& program_;
   int step_ = 0;
   bool handed_on_ = false;
+  bool hung_up_ = false;
 };
 
 void Run::Stages(std::string_view command_line) {
@@ -136,8 +141,7 @@ void Run::Stages(std::string_view command_line) {
   Step(13);
   LoadMessage(program);
   Step(14);
-  // The style menu comes with the quoting stage; until then the run ends here.
-  Finish(program);
+  StyleMenu(program);  // ends in the reply writers, and so in Finish
 }
 
 }  // namespace
@@ -214,7 +218,7 @@ void Finish(Program& program) {
 void RunMainSequence(Program& program, std::string_view command_line) {
   Run run(program);
   run.Guarded([&] { run.Stages(command_line); });
-  program.screen.Present();
+  if (!run.hung_up()) program.screen.Present();
 }
 
 }  // namespace parrotly

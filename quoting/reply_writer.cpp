@@ -57,6 +57,7 @@ std::vector<std::string> FunnyHeaderLines(const Header& header) {
 }
 
 void WriteReply(Program& program) {
+  program.QuoteStyle = program.StyleChoice;
   TextFiles& files = program.files;
   files.OpenOutput(JoinText(program.WorkDir, program.ReplyFile), kReplyChannel);
 

@@ -1,0 +1,84 @@
+#include "console/cp437.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace parrotly {
+
+namespace {
+
+// Each code's glyph as UTF-8, built once at compile time so that drawing a cell
+// is a table look-up.
+struct GlyphTable {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<std::uint8_t, 256> length{};
+};
+
+constexpr GlyphTable MakeGlyphTable() {
+  GlyphTable table;
+  for (int code = 0; code < 256; ++code) {
+    const char32_t c = kCp437ToUnicode[code];
+    auto& b = table.bytes[code];
+    if (c < 0x80) {
+      b[0] = static_cast<char>(c);
+      table.length[code] = 1;
+    } else if (c < 0x800) {
+      b[0] = static_cast<char>(0xC0 | (c >> 6));
+      b[1] = static_cast<char>(0x80 | (c & 0x3F));
+      table.length[code] = 2;
+    } else {
+      b[0] = static_cast<char>(0xE0 | (c >> 12));
+      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      b[2] = static_cast<char>(0x80 | (c & 0x3F));
+      table.length[code] = 3;
+    }
+  }
+  return table;
+}
+
+constexpr GlyphTable kGlyphs = MakeGlyphTable();
+
+// (character, code) pairs sorted by character, for the way back.
+constexpr std::array<std::pair<char32_t, std::uint8_t>, 255> MakeReverse() {
+  std::array<std::pair<char32_t, std::uint8_t>, 255> pairs{};
+  for (int code = 1; code < 256; ++code) {
+    pairs[code - 1] = {kCp437ToUnicode[code], static_cast<std::uint8_t>(code)};
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+constexpr auto kReverse = MakeReverse();
+
+}  // namespace
+
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t c) {
+  const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), std::pair{c, std::uint8_t{0}});
+  if (it == kReverse.end() || it->first != c) return std::nullopt;
+  return it->second;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string_view Cp437Glyph(std::uint8_t code) {
+  return {kGlyphs.bytes[code].data(), kGlyphs.length[code]};
+}
+
+}  // namespace parrotly

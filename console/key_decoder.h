@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parrotly {
+
+// Turns the bytes a terminal sends for key presses into key texts: one
+// character for an ordinary key, code 0 and the PC scan code for an extended
+// key. It does no I/O: the keyboard feeds it what it read and tells it when
+// the escape timeout has passed with nothing more coming.
+class KeyDecoder {
+ public:
+  // How long a lone Esc waits for the rest of a sequence before it counts as
+  // the Esc key.
+  static constexpr std::chrono::milliseconds kEscapeTimeout{40};
+
+  // Decodes bytes; complete keys are appended to keys.
+  void Feed(std::string_view bytes, std::vector<std::string>& keys);
+  // Nothing more came within the timeout: what is held back becomes keys.
+  void TimeoutPassed(std::vector<std::string>& keys);
+  // Bytes are held back waiting for the rest of a sequence.
+  bool Pending() const { return !held_.empty(); }
+  // Drops what is held back.
+  void Reset();
+
+ private:
+  void Take(unsigned char byte, std::vector<std::string>& keys);
+  void TakeEscape(unsigned char byte, std::vector<std::string>& keys);
+  void TakeUtf8(unsigned char byte, std::vector<std::string>& keys);
+  void FinishSequence(std::vector<std::string>& keys);
+  void Release(std::vector<std::string>& keys);
+  void Plain(unsigned char byte, std::vector<std::string>& keys);
+
+  std::string held_;  // an escape sequence or a UTF-8 character in progress
+  int utf8_left_ = 0;
+  bool after_cr_ = false;  // a LF right after CR belongs to the same Enter
+};
+
+}  // namespace parrotly

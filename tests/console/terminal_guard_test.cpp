@@ -1,0 +1,114 @@
+#include "console/terminal_guard.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace parrotly {
+namespace {
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class TerminalGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::tcgetattr(slave, &before);
+    ASSERT_NE(before.c_lflag & ICANON, 0u) << "a fresh pty is in its cooked mode";
+  }
+  void TearDown() override {
+    ::close(master);
+    ::close(slave);
+  }
+  termios Now() const {
+    termios t{};
+    ::tcgetattr(slave, &t);
+    return t;
+  }
+  int master = -1;
+  int slave = -1;
+  termios before{};
+};
+
+TEST_F(TerminalGuardTest, RawForTheRunAndRestoredAfter) {
+  {
+    TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, -1);
+    EXPECT_TRUE(guard.modes_changed());
+    const termios run = Now();
+    EXPECT_EQ(run.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(run.c_iflag & (ICRNL | IXON), 0u) << "Enter arrives as CR, Ctrl+S as a key";
+    EXPECT_EQ(run.c_cc[VMIN], 1);
+  }
+  EXPECT_TRUE(SameModes(Now(), before));
+}
+
+TEST_F(TerminalGuardTest, RestoredWhenAnExceptionLeavesTheRun) {
+  try {
+    TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, -1);
+    throw std::runtime_error("out");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(SameModes(Now(), before));
+}
+
+TEST_F(TerminalGuardTest, ScreenOnlyStopsEchoButKeepsSignals) {
+  TerminalGuard guard(slave, TerminalGuard::Mode::kScreenOnly, -1);
+  const termios run = Now();
+  EXPECT_EQ(run.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(run.c_lflag & ISIG, 0u);
+  guard.Restore();
+  EXPECT_TRUE(SameModes(Now(), before));
+}
+
+TEST_F(TerminalGuardTest, SignalHandlersAreGivenBack) {
+  struct sigaction old {};
+  ::sigaction(SIGWINCH, nullptr, &old);
+  {
+    TerminalGuard guard(-1, TerminalGuard::Mode::kKeyboard, -1);
+    EXPECT_FALSE(guard.modes_changed());
+    struct sigaction during {};
+    ::sigaction(SIGWINCH, nullptr, &during);
+    EXPECT_NE(during.sa_handler, old.sa_handler);
+    ::raise(SIGINT);
+    EXPECT_TRUE(guard.StopRequested());
+  }
+  struct sigaction after {};
+  ::sigaction(SIGWINCH, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, old.sa_handler);
+  TerminalGuard next(-1, TerminalGuard::Mode::kKeyboard, -1);
+  EXPECT_FALSE(next.StopRequested()) << "a new run starts without the old request";
+}
+
+// A crash in a child that holds the guard: the handler restores the modes and
+// writes the screen reset, then the signal ends the child.
+TEST_F(TerminalGuardTest, ACrashRestoresTheModesBeforeTheProcessDies) {
+  for (int signal_number : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal_number);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, slave);
+      ::raise(signal_number);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the crash ends the process";
+    EXPECT_TRUE(SameModes(Now(), before));
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    EXPECT_NE(std::string(buffer, static_cast<std::size_t>(n)).find("\x1b[0m"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace parrotly

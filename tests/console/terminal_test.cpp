@@ -1,0 +1,308 @@
+// build/parrotly on a real (pseudo-)terminal, read back through a terminal
+// emulator. The expected screens come from the same run of the model in
+// process, so the test checks the front end, not the stages' texts again.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "console/file_system.h"
+#include "console/terminal_display.h"
+#include "console/text_files.h"
+#include "driver/main_sequence.h"
+#include "tests/support/fake_console.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace parrotly {
+namespace {
+
+using testing::PtyOptions;
+using testing::PtyTerminal;
+using testing::ShownCell;
+
+// A display that keeps every frame the model hands it.
+class RecordingDisplay : public Display {
+ public:
+  void Present(const TextScreen& screen) override { frames.push_back(Frame::Of(screen)); }
+  void Beep() override {}
+  std::vector<Frame> frames;
+};
+
+// Standard output that is the screen, as when the program runs on a terminal.
+class ScreenOutput : public StandardOutput {
+ public:
+  explicit ScreenOutput(TextScreen& screen) : screen_(screen) {}
+  void Write(std::string_view bytes) override { screen_.WriteConsoleOutput(bytes); }
+
+ private:
+  TextScreen& screen_;
+};
+
+// Runs the main sequence in process, as on a terminal that is both input and
+// output, with the keys typed one batch per wait; gives the frames presented.
+std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<std::string>& keys,
+                               const std::filesystem::path& directory) {
+  RecordingDisplay display;
+  testing::ScriptedKeyboard keyboard;
+  for (const auto& k : keys) keyboard.ThenType(k);
+  HostFileSystem file_system("/", directory);
+  TextFiles files(file_system);
+  TextScreen screen(display, keyboard);
+  ScreenOutput out(screen);
+  // The program-wide values start at their defaults; only the console is named.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+  Program program{screen, files, out};
+#pragma GCC diagnostic pop
+  program.console_in_and_out = true;
+  program.closing_pause = std::chrono::milliseconds{0};
+  RunMainSequence(program, command_line);
+  return display.frames;
+}
+
+ShownCell Expected(const Cell& cell) {
+  return {cell.code == 0 ? 32 : cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
+          (cell.attribute & 0x80) != 0};
+}
+
+// The cells that differ between the terminal and the frame, for a message.
+std::string Differences(const PtyTerminal& t, const Frame& frame) {
+  const int rows = std::min(t.rows(), kScreenRows);
+  const int first = kScreenRows - rows + 1;
+  std::ostringstream out;
+  int count = 0;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const ShownCell want = Expected(frame.cells[first + r - 2][c - 1]);
+      const ShownCell got = t.CellAt(r, c);
+      if (want == got) continue;
+      if (++count <= 10) {
+        out << "row " << r << " col " << c << ": want " << want.code << " " << want.fore << "/"
+            << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
+            << "/" << got.back << (got.blink ? " blink" : "") << "\n";
+      }
+    }
+  }
+  if (count > 10) out << "... " << count << " cells differ\n";
+  return out.str();
+}
+
+bool Shows(const PtyTerminal& t, const Frame& frame) {
+  return Differences(t, frame).empty();
+}
+
+void ExpectCursorAt(const PtyTerminal& t, const Frame& frame) {
+  const int first = kScreenRows - std::min(t.rows(), kScreenRows) + 1;
+  EXPECT_EQ(t.CursorRow(), frame.cursor_row - first + 1);
+  EXPECT_EQ(t.CursorColumn(), std::min(frame.cursor_column, kScreenColumns));
+}
+
+// The banner and the working area as the start-up leaves them, checked on
+// their own: light grey on blue with the title bright white, green below.
+void ExpectBannerAndWorkingArea(const PtyTerminal& t, int first_model_row) {
+  const auto shown = [&](int model_row, int column) {
+    return t.CellAt(model_row - first_model_row + 1, column);
+  };
+  for (int r = std::max(1, first_model_row); r <= 6; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      SCOPED_TRACE(::testing::Message() << "banner row " << r << " column " << c);
+      EXPECT_EQ(shown(r, c).back, 1);
+      EXPECT_FALSE(shown(r, c).blink);
+      if (r != 3 && r != 4) {
+        EXPECT_EQ(shown(r, c).fore, 7);
+      }
+    }
+  }
+  if (first_model_row <= 1) {
+    EXPECT_EQ(shown(1, 1).code, 201);
+    EXPECT_EQ(shown(1, 40).code, 205);
+    EXPECT_EQ(shown(1, 80).code, 187);
+  }
+  EXPECT_EQ(shown(6, 1).code, 200);
+  EXPECT_EQ(shown(6, 80).code, 188);
+  const std::string title = "Parrotly v1.0";
+  for (int i = 0; i < 13; ++i) {
+    SCOPED_TRACE(::testing::Message() << "title column " << 34 + i);
+    EXPECT_EQ(shown(3, 34 + i).code, static_cast<unsigned char>(title[i]));
+    EXPECT_EQ(shown(3, 34 + i).fore, 15);
+  }
+  EXPECT_EQ(shown(3, 1).fore, 7);
+  EXPECT_EQ(shown(3, 80).fore, 7);
+  for (int r = 7; r <= 12; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      SCOPED_TRACE(::testing::Message() << "working area row " << r << " column " << c);
+      EXPECT_EQ(shown(r, c), (ShownCell{32, 15, 2, false}));
+    }
+  }
+}
+
+class TerminalRun : public ::testing::TestWithParam<int> {};
+
+// With an empty command line the configuration cannot be read: the error box
+// waits for Enter on the working area, then the help page, then the run ends.
+TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
+  const int rows = GetParam();
+  const int first_model_row = kScreenRows - std::min(rows, kScreenRows) + 1;
+  const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
+  ASSERT_GE(frames.size(), 3u);
+
+  PtyTerminal t(PtyOptions().Size(rows, 80));
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
+      << Differences(t, frames[0]) << t.error_output();
+  std::cout << "first frame on " << rows << " rows: " << t.bytes_written() << " bytes\n";
+  ExpectBannerAndWorkingArea(t, first_model_row);
+  ExpectCursorAt(t, frames[0]);
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(t.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_EQ(t.Modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw while the run waits";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+  const long ticks = t.CpuTicks();
+  t.Settle(std::chrono::milliseconds{200});
+  EXPECT_LE(t.CpuTicks() - ticks, 2) << "waiting for a key must not spin";
+
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << Differences(t, frames[1]);
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+  EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+  EXPECT_TRUE(t.CursorVisible());
+  ExpectCursorAt(t, frames.back());
+  EXPECT_TRUE(t.output().ends_with("\x1b[0m"));
+  EXPECT_EQ(t.error_output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalRun, ::testing::Values(25, 24));
+
+TEST(Terminal, ResizeRepaintsForTheNewSize) {
+  const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
+  PtyTerminal t(PtyOptions().Size(24, 80));
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); })) << Differences(t, frames[0]);
+  // A repaint, not what the emulator kept.
+  auto repainted = [&, before = t.bytes_written()] {
+    return t.bytes_written() > before && Shows(t, frames[0]);
+  };
+  t.Resize(25, 80);
+  ASSERT_TRUE(t.WaitUntil(repainted)) << Differences(t, frames[0]);
+  ExpectBannerAndWorkingArea(t, 1);
+  t.Resize(30, 100);
+  auto repainted_again = [&, before = t.bytes_written()] {
+    return t.bytes_written() > before && Shows(t, frames[0]);
+  };
+  ASSERT_TRUE(t.WaitUntil(repainted_again)) << Differences(t, frames[0]);
+  EXPECT_EQ(t.CellAt(28, 90), ShownCell{}) << "beyond the model: cleared, default colours";
+  t.Type("\r\r");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+TEST(Terminal, StopSignalsEndTheRunWithTheTerminalRestored) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
+    PtyTerminal t(PtyOptions{});
+    ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }));
+    t.Signal(signal_number);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.CursorVisible());
+  }
+}
+
+TEST(Terminal, ACrashStillRestoresTheTerminal) {
+  for (int signal_number : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal_number);
+    const auto frames = ModelFrames("", {"\r"}, std::filesystem::current_path());
+    PtyTerminal t(PtyOptions{});
+    ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }));
+    t.Signal(signal_number);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_NE(t.exit_code(), 0) << "a crash is not a normal end";
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.CursorVisible());
+  }
+}
+
+TEST(Terminal, AClosedTerminalEndsTheRun) {
+  const auto frames = ModelFrames("", {"\r"}, std::filesystem::current_path());
+  PtyTerminal t(PtyOptions{});
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }));
+  t.HangUp();
+  EXPECT_TRUE(t.WaitForExit()) << "the run must end, not wait or spin";
+  EXPECT_EQ(t.exit_code(), 0);
+}
+
+// Header.Dat is missing: the failure report, then (console in and out) the
+// closing wait; with output redirected the report goes to the pipe as bytes.
+class FailureReportRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.Write("CONFIG.OLX", "QUOTEDFILE=OLD.MSG\r\nREPLYFILE=NEW.MSG\r\n"); }
+  testing::TempDir dir;
+};
+
+TEST_F(FailureReportRun, OnTheConsoleTheReportIsOnTheScreen) {
+  const auto frames = ModelFrames("CONFIG.OLX", {"x"}, dir.path());
+  PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(dir.path()));
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
+      << Differences(t, frames[0]) << t.error_output();
+  EXPECT_EQ(frames[0].cells[8 - 1][0].code, 'F') << "the model has the report on row 8";
+  // Keys typed before the closing wait's pause is over are dropped.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+}
+
+TEST_F(FailureReportRun, RedirectedOutputGetsTheReportAndTheScreenStaysOnTheTerminal) {
+  PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(dir.path()).StdoutPiped());
+  ASSERT_TRUE(t.WaitForExit()) << "no closing wait without console output";
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.piped_output(),
+            "\r\nFile not found in line 0 of module PARROTLY at address 1A2F:01A0\r\n");
+  EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0") << "the screen went to /dev/tty";
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+TEST(Terminal, PipedKeysDriveTheRunAndItsEndFinishesIt) {
+  const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
+  {
+    PtyTerminal t(PtyOptions().StdinPiped());
+    t.Type("\r\n\r");  // CR LF is one Enter
+    t.CloseInput();
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+    EXPECT_TRUE(t.ModesRestored());
+  }
+  {
+    PtyTerminal t(PtyOptions().StdinPiped());
+    t.Type("\r");
+    t.CloseInput();  // the second Enter never comes
+    ASSERT_TRUE(t.WaitForExit()) << "the end of the input ends the run";
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(t.ModesRestored());
+  }
+}
+
+TEST(Terminal, WithoutAnyTerminalTheModelStillRuns) {
+  PtyTerminal t(PtyOptions().StdinPiped().StdoutPiped().NoControllingTerminal());
+  t.Type("\r\r");
+  t.CloseInput();
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(t.bytes_written(), 0u);
+  EXPECT_EQ(t.piped_output(), "");
+}
+
+}  // namespace
+}  // namespace parrotly

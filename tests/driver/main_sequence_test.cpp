@@ -1,0 +1,152 @@
+#include "driver/main_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/text_files.h"
+#include "tests/support/run_fixture.h"
+
+namespace parrotly {
+namespace {
+
+using testing::CellDifferences;
+using testing::ExpectedScreen;
+using testing::WholeRun;
+
+TEST(FormConfigPath, TakesTheCommandLineText) {
+  struct Case {
+    const char* name;
+    std::string command_line;
+    std::string config_path;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"spaces only", "   ", ""},
+      {"leading space dropped, trailing kept", " c:\\olx\\ ", "C:\\OLX\\ "},
+      {"directory", "c:\\olx\\", "C:\\OLX\\"},
+      {"a leading tab stays", "\tc:\\x", "\tC:\\X"},
+      {"ends at CR", "c:\\a\rb", "C:\\A"},
+      {"ends at NUL", std::string("c:\\a\0b", 6), "C:\\A"},
+      {"spaces then CR", "  \rc:\\x", ""},
+      {"only a to z change", "c:\\caf\x82 [x]~{z}.cfg", "C:\\CAF\x82 [X]~{Z}.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormConfigPath(c.command_line), c.config_path);
+  }
+}
+
+// The banner as the run leaves it: light grey on blue (23), the title and the
+// copyright notice bright white on blue (31) together with the spaces of the
+// tab before each.
+ExpectedScreen ExpectedBanner() {
+  constexpr std::uint8_t kGrey = 23;
+  constexpr std::uint8_t kWhite = 31;
+  ExpectedScreen banner;
+  banner.Fill(1, 6, kGrey);
+  banner.Run(1, 1, 1, 201, kGrey).Run(1, 2, 79, 205, kGrey).Run(1, 80, 80, 187, kGrey);
+  for (int row = 2; row <= 5; ++row) banner.Run(row, 1, 1, 186, kGrey).Run(row, 80, 80, 186, kGrey);
+  banner.Run(6, 1, 1, 200, kGrey).Run(6, 2, 79, 205, kGrey).Run(6, 80, 80, 188, kGrey);
+
+  const std::string board = "The Parrot's Perch BBS";
+  banner.Put(3, 4, board, kGrey);
+  banner.Run(3, 4 + static_cast<int>(board.size()), 33, ' ', kWhite);
+  banner.Put(3, 34, "Parrotly v1.0", kWhite);
+  banner.Put(3, 72, "PerchNet", kGrey);
+
+  const std::string telephone = "(555) 014-2790";
+  banner.Put(4, 4, telephone, kGrey);
+  banner.Run(4, 4 + static_cast<int>(telephone.size()), 30, ' ', kWhite);
+  banner.Put(4, 31, "(C) Copyright 1994 Perch Software Works", kWhite);
+  banner.Put(4, 71, "7:314/159", kGrey);
+  return banner;
+}
+
+TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
+  WholeRun run;
+  run.WriteTypicalSetting({"First line.", "", "Third line."});
+  run.keys().ThenType("1");
+  run.Run("c:\\olx\\");
+
+  const Program& p = run.program();
+  EXPECT_EQ(p.ConfigPath, "C:\\OLX\\Config.Olx");
+  EXPECT_EQ(p.WorkDir, "C:\\WORK\\");
+  EXPECT_EQ(p.QuotedFile, "OLD.MSG");
+  EXPECT_EQ(p.ReplyFile, "NEW.MSG");
+  EXPECT_EQ(p.MessageHeader.Line1, "1");
+  EXPECT_EQ(p.MessageHeader.ToName, WholeRun::kToName);
+  EXPECT_EQ(p.MessageHeader.FromName, WholeRun::kFromName);
+  EXPECT_EQ(p.MessageHeader.Subject, WholeRun::kSubject);
+  ASSERT_EQ(p.LineCount, 3);
+  EXPECT_EQ(p.MessageLines[0], "First line.");
+  EXPECT_EQ(p.MessageLines[1], "");
+  EXPECT_EQ(p.MessageLines[2], "Third line.");
+  EXPECT_EQ(p.error_trap, ErrorTrap::ToFinish);
+  EXPECT_EQ(run.output().bytes, "");
+  EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"),
+            "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
+            "First line.\r\n\r\nThird line.\r\n");
+
+  // The menu waited in the green working area below the banner.
+  ASSERT_GE(run.frames().size(), 1u);
+  ExpectedScreen expected = ExpectedBanner();
+  for (const auto& difference : CellDifferences(run.frames()[0], expected, 1, 6)) {
+    ADD_FAILURE() << difference;
+  }
+  for (int row = 7; row <= 25; ++row) {
+    EXPECT_EQ(run.frames()[0].At(row, 80).attribute & 0x70, 0x20) << "row " << row;
+  }
+
+  // Finish: light grey on black, cursor at row 25, column 1, nothing cleared.
+  const TextScreen& s = run.screen();
+  EXPECT_EQ(s.ForeColor(), 7);
+  EXPECT_EQ(s.BackColor(), 0);
+  EXPECT_EQ(s.CursorRow(), 25);
+  EXPECT_EQ(s.CursorColumn(), 1);
+  for (const auto& difference : CellDifferences(run.Now(), expected, 1, 6)) {
+    ADD_FAILURE() << difference;
+  }
+
+  // Every channel was closed: 1, 2 and 3 can be opened again.
+  run.program().files.OpenOutput("C:\\WORK\\NEW.MSG", 1);
+  run.program().files.OpenInput("C:\\WORK\\OLD.MSG", 2);
+  run.program().files.OpenInput("C:\\OLX\\CONFIG.OLX", 3);
+  run.program().files.CloseAll();
+}
+
+TEST(MainSequence, StartUpLeavesTheBannerAndAGreenWorkingArea) {
+  // A configuration that names no work directory: Header.Dat is missing, and
+  // the report is written to standard output, which leaves the screen as the
+  // start-up and the cleared working area made it.
+  WholeRun run;
+  run.WriteLines("OLX\\CONFIG.OLX", {});
+  run.Run("C:\\OLX\\");
+  ExpectedScreen expected = ExpectedBanner();
+  expected.Fill(7, 25, 47);
+  for (const auto& difference : CellDifferences(run.Now(), expected, 1, 25)) {
+    ADD_FAILURE() << difference;
+  }
+  EXPECT_EQ(run.screen().ViewTop(), 7);
+  EXPECT_EQ(run.screen().ViewBottom(), 25);
+  EXPECT_EQ(run.screen().ForeColor(), 15);
+  EXPECT_EQ(run.screen().BackColor(), 10);
+}
+
+TEST(MainSequence, BannerFieldsStayInsideTheBox) {
+  // Every later screen lives below row 6 whatever happens: a run that ends on
+  // the help screen leaves the same banner as a good run.
+  WholeRun run;
+  run.keys().ThenType("\r").ThenType("\r");
+  run.Run("");
+  ASSERT_GE(run.frames().size(), 2u);
+  for (size_t i = 0; i < run.frames().size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    for (const auto& difference : CellDifferences(run.frames()[i], ExpectedBanner(), 1, 6)) {
+      ADD_FAILURE() << difference;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parrotly

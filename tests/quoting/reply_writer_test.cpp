@@ -1,0 +1,275 @@
+#include "quoting/reply_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "quoting/style_menu.h"
+#include "quoting/window_style.h"
+#include "tests/quoting/quoting_rig.h"
+
+namespace parrotly {
+namespace {
+
+using testing::QuotingRig;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string Repeat(int n, char c) {
+  return std::string(static_cast<size_t>(n), c);
+}
+
+const std::vector<std::string> kFunnyFixed = {
+    "In a (check one) [ ] awe-inspiring [ ] feeble [ ] unimaginative [ ] lame",
+    "[ ] rather amusing [ ] thought provoking [ ] stupid [ ] thoroughly boring",
+    "[ ] cheap shot [ ] ludicrous attempt at intelligent communication,",
+};
+
+std::vector<std::string> Funny(const std::string& to, const std::string& from,
+                               const std::string& subject) {
+  auto rows = kFunnyFixed;
+  rows.push_back("addressed to " + to + " regarding the (check one) [ ] mundane [ ] trite");
+  rows.push_back("[ ] illegal [ ] funny [ ] VERY serious subject of \"" + subject + "\",");
+  rows.push_back("these pearls of wisdom flowed from " + from + "'S lips:");
+  return rows;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<std::string> Framed(const std::vector<std::string>& lines) {
+  std::vector<std::string> framed;
+  for (const auto& line : lines) framed.push_back(WindowText(line));
+  return framed;
+}
+
+struct FileCase {
+  const char* name;
+  int style;
+  Header header;
+  std::vector<std::string> lines;
+  std::string bytes;
+};
+
+TEST(WriteReply, WritesEachStyleExactly) {
+  const Header ann{"line one", "All", "Ann", "Lunch"};
+  const Header none{"", "", "", ""};
+  const std::string long_from = Repeat(89, 'F');  // makes a Simple line of 120
+  const std::string l75 = Repeat(75, 'a');
+  const std::string l76 = Repeat(75, 'b') + "!";
+  const std::string odd = "\ttab\x82\xB0\xFF  trailing  ";
+  const std::string name62 = Repeat(62, 'N');
+  const std::vector<FileCase> cases = {
+      {"Simple",
+       1,
+       ann,
+       {"hello", "", "bye"},
+       Lines({"Quoting Ann in a message to All, re: Lunch", "", "hello", "", "bye"})},
+      {"Funny", 2, ann, {"hello"}, Lines(Join(Funny("All", "Ann", "Lunch"), {"", "hello"}))},
+      {"None", 4, ann, {"hello", "bye"}, Lines({"hello", "bye"})},
+      {"Window",
+       3,
+       ann,
+       {"1. Hello", "2. Bye"},
+       Lines(testing::box::Rows("Ann", {"Hello", "Bye"}))},
+      {"Simple, empty fields", 1, none, {}, Lines({"Quoting  in a message to , re: ", ""})},
+      {"Funny, empty fields", 2, none, {}, Lines(Join(Funny("", "", ""), {""}))},
+      {"Window, empty name", 3, none, {}, Lines(testing::box::Rows("", {}))},
+      {"None, no lines: an empty file", 4, ann, {}, ""},
+      {"Simple line of 120 characters",
+       1,
+       {"", "T", long_from, "S"},
+       {},
+       Lines({"Quoting " + long_from + " in a message to T, re: S", ""})},
+      {"quotes in the subject",
+       2,
+       {"", "T", "F", "say \"hi\""},
+       {},
+       Lines(Join(Funny("T", "F", "say \"hi\""), {""}))},
+      {"lines of 75 and 76 characters",
+       1,
+       ann,
+       {l75, l76},
+       Lines({"Quoting Ann in a message to All, re: Lunch", "", l75, Repeat(75, 'b')})},
+      {"tabs, high bytes and trailing spaces", 4, {"", "T ", "F ", "S "}, {odd}, Lines({odd})},
+      {"tabs, high bytes and trailing spaces in the header",
+       1,
+       {"", "\tT ", "F\xE1 ", "S "},
+       {},
+       Lines({"Quoting F\xE1  in a message to \tT , re: S ", ""})},
+      {"Window, name of 62 characters",
+       3,
+       {"", "", name62, ""},
+       {"1. x"},
+       Lines(testing::box::Rows(name62, {"x"}))},
+      {"Window, lines of 3, 4, 76 and 80 characters",
+       3,
+       ann,
+       {"abc", "abcd", Repeat(76, 'w'), Repeat(80, 'e'), ""},
+       Lines(testing::box::Rows("Ann", {"", "d", Repeat(73, 'w'), Repeat(73, 'e'), ""}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuotingRig rig;
+    rig.program.MessageHeader = c.header;
+    rig.SetLines(c.lines);
+    rig.program.StyleChoice = c.style;
+
+    WriteReply(rig.program);
+
+    EXPECT_EQ(rig.Reply(), c.bytes);
+  }
+}
+
+// The worked example of the Window style, byte for byte.
+TEST(WriteReply, WindowMatchesTheWorkedExample) {
+  QuotingRig rig;
+  rig.program.MessageHeader.FromName = "Ann";
+  rig.SetLines({"1. Hello", "2. Bye"});
+  rig.program.StyleChoice = 3;
+
+  WriteReply(rig.program);
+
+  const std::string tl = "\xC9", tr = "\xBB", bl = "\xC8", br = "\xBC", side = "\xBA";
+  const std::string join_left = "\xB9", join_right = "\xCC";
+  auto strokes = [](int n) { return Repeat(n, '\xCD'); };
+  const std::string expected =
+      "    " + tl + strokes(11) + tr + "\r\n" +                                               //
+      tl + strokes(3) + join_left + " Ann said: " + join_right + strokes(59) + tr + "\r\n" +  //
+      side + "   " + bl + strokes(11) + br + Repeat(59, ' ') + side + "\r\n" +                //
+      side + " Hello" + Repeat(69, ' ') + side + "\r\n" +                                     //
+      side + " Bye" + Repeat(71, ' ') + side + "\r\n" +                                       //
+      bl + strokes(75) + br + "\r\n" +                                                        //
+      "\r\n";
+  EXPECT_EQ(rig.Reply(), expected);
+  EXPECT_EQ(rig.Reply().size(), 19u + 5 * 79 + 2);
+}
+
+// Control characters in a framed line are written but take no column, so the
+// right side moves one column further out for each.
+TEST(WriteReply, WindowControlCharactersTakeNoColumn) {
+  QuotingRig rig;
+  rig.program.MessageHeader.FromName = "Ann";
+  rig.SetLines({"1. a\tb\x01"});
+  rig.program.StyleChoice = 3;
+
+  WriteReply(rig.program);
+
+  const auto rows = testing::box::Rows("Ann", {});
+  const std::string framed_row = "\xBA a\tb\x01" + Repeat(72, ' ') + "\xBA";
+  EXPECT_EQ(rig.Reply(), Lines({rows[0], rows[1], rows[2], framed_row, rows[3], rows[4]}));
+}
+
+// A name too long for the title row is framed by its first 62 characters: the
+// box is whole and every line is there.
+TEST(WriteReply, WindowWithANameOverSixtyTwoCharacters) {
+  QuotingRig rig;
+  const std::string name = Repeat(62, 'N') + "-and-more";
+  rig.program.MessageHeader.FromName = name;
+  rig.SetLines({"1. first", "2. second", "3. third", "4. fourth"});
+  rig.program.StyleChoice = 3;
+
+  WriteReply(rig.program);
+
+  EXPECT_EQ(rig.Reply(),
+            Lines(testing::box::Rows(Repeat(62, 'N'), {"first", "second", "third", "fourth"})));
+  EXPECT_EQ(rig.program.MessageHeader.FromName, name);
+}
+
+TEST(WriteReply, ReplacesALongerExistingFile) {
+  QuotingRig rig;
+  rig.WriteReplyFile(Repeat(1000, 'z'));
+  rig.SetLines({"X"});
+  rig.program.StyleChoice = 4;
+
+  WriteReply(rig.program);
+
+  EXPECT_EQ(rig.Reply(), "X\r\n");
+}
+
+TEST(WriteReply, AFileThatCannotBeOpenedIsLeftAsItWas) {
+  QuotingRig rig;
+  rig.SetLines({"X"});
+  rig.program.StyleChoice = 1;
+  const auto path = rig.WriteReplyFile("old reply\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+
+  try {
+    WriteReply(rig.program);
+    ADD_FAILURE() << "a read-only reply file was opened";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kPathFileAccessError);
+  }
+  EXPECT_EQ(rig.Reply(), "old reply\r\n");
+}
+
+TEST(WriteReply, AMissingWorkDirectoryFailsWithoutAFile) {
+  QuotingRig rig;
+  rig.program.WorkDir = "C:\\GONE\\";
+  rig.program.StyleChoice = 1;
+  try {
+    WriteReply(rig.program);
+    ADD_FAILURE() << "a reply file was opened in a missing directory";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kPathNotFound);
+  }
+}
+
+// The preview frames copies: accepting a Window preview writes the same file
+// as picking Window on the first menu, every line cut once.
+TEST(StyleMenu, WindowPreviewLeavesTheLinesAsLoaded) {
+  const std::vector<std::string> lines = {"1. Hello world", "2. abcdef", "3. Third line",
+                                          "4. Fourth line"};
+  const std::string expected = Lines(testing::box::Rows("Bob", Framed(lines)));
+  for (const char* keys : {"3", "53y", "53\r"}) {
+    SCOPED_TRACE(keys);
+    QuotingRig rig;
+    rig.SetLines(lines);
+    rig.keyboard.Type(keys);
+
+    StyleMenu(rig.program);
+
+    EXPECT_EQ(rig.Reply(), expected);
+  }
+}
+
+// Each style picked on the first menu is written at once, with no preview.
+TEST(StyleMenu, FirstMenuPickWritesAtOnce) {
+  const std::vector<std::string> lines = {"one", "two"};
+  const std::vector<std::string> expected = {
+      Lines({"Quoting Bob in a message to All, re: Lunch", "", "one", "two"}),
+      Lines(Join(Funny("All", "Bob", "Lunch"), {"", "one", "two"})),
+      Lines(testing::box::Rows("Bob", Framed(lines))),
+      Lines(lines),
+  };
+  for (int style = 1; style <= 4; ++style) {
+    SCOPED_TRACE(style);
+    QuotingRig rig;
+    rig.SetLines(lines);
+    rig.keyboard.Type(std::to_string(style));
+
+    StyleMenu(rig.program);
+
+    EXPECT_EQ(rig.Reply(), expected[static_cast<size_t>(style - 1)]);
+    EXPECT_EQ(rig.program.StyleChoice, style);
+    EXPECT_TRUE(rig.display.frames.empty());
+    // Finish: light grey on black, cursor on row 25, column 1.
+    EXPECT_EQ(rig.screen.ForeColor(), 7);
+    EXPECT_EQ(rig.screen.BackColor(), 0);
+    EXPECT_EQ(rig.screen.CursorRow(), 25);
+    EXPECT_EQ(rig.screen.CursorColumn(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace parrotly

@@ -1,0 +1,378 @@
+#include "quoting/style_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "tests/quoting/quoting_rig.h"
+
+namespace parrotly {
+namespace {
+
+using testing::Frame;
+using testing::kBlinkingYellowOnGreen;
+using testing::kLightGreenOnGreen;
+using testing::kWhiteOnGreen;
+using testing::kYellowOnGreen;
+using testing::QuotingRig;
+using testing::ScriptedKeyboard;
+using testing::Span;
+
+std::string Spaces(int n) {
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
+// Rows 9 and 10 of both menus: items 1 to 4.
+std::vector<Span> StyleItems() {
+  return {
+      {9, 1, Spaces(9), kYellowOnGreen},
+      {9, 10, "[", kYellowOnGreen},
+      {9, 11, "1", kWhiteOnGreen},
+      {9, 12, "] ", kYellowOnGreen},
+      {9, 14, " Simple", kWhiteOnGreen},
+      {9, 21, Spaces(21), kYellowOnGreen},
+      {9, 42, "[", kYellowOnGreen},
+      {9, 43, "2", kWhiteOnGreen},
+      {9, 44, "] ", kYellowOnGreen},
+      {9, 46, "Funny", kWhiteOnGreen},
+      {9, 51, " (check one [ ])", kLightGreenOnGreen},
+      {10, 1, Spaces(9), kYellowOnGreen},
+      {10, 10, "[", kYellowOnGreen},
+      {10, 11, "3", kWhiteOnGreen},
+      {10, 12, "] ", kYellowOnGreen},
+      {10, 14, " Window", kWhiteOnGreen},
+      {10, 21, Spaces(21), kYellowOnGreen},
+      {10, 42, "[", kYellowOnGreen},
+      {10, 43, "4", kWhiteOnGreen},
+      {10, 44, "] ", kYellowOnGreen},
+      {10, 46, "None", kWhiteOnGreen},
+  };
+}
+
+Frame StyleMenuFrame() {
+  auto spans = StyleItems();
+  spans.insert(spans.end(), {
+                                {11, 1, Spaces(9), kYellowOnGreen},
+                                {11, 10, "[", kYellowOnGreen},
+                                {11, 11, "5", kWhiteOnGreen},
+                                {11, 12, "] ", kYellowOnGreen},
+                                {11, 14, " Show Examples", kWhiteOnGreen},
+                                {13, 1, "      Which style? ", kYellowOnGreen},
+                                {13, 20, "_", kBlinkingYellowOnGreen},
+                            });
+  // The main sequence cleared the working area in bright white on green.
+  return testing::Viewport(kWhiteOnGreen, spans);
+}
+
+// Later screens are cleared while the blinking colour of the last prompt is in
+// force, so their blank cells carry it.
+Frame ExampleMenuFrame() {
+  auto spans = StyleItems();
+  spans.insert(spans.end(), {
+                                {12, 1, Spaces(9), kYellowOnGreen},
+                                {12, 10, "Which style? ", kYellowOnGreen},
+                                {12, 23, "_", kBlinkingYellowOnGreen},
+                            });
+  return testing::Viewport(kBlinkingYellowOnGreen, spans);
+}
+
+// A preview: its text rows in yellow from row 8 on (an empty text leaves its
+// row blank), then the question on the row after them.
+Frame PreviewFrame(const std::vector<std::string>& rows) {
+  std::vector<Span> spans;
+  int row = 8;
+  for (const auto& text : rows) spans.push_back({row++, 1, text, kYellowOnGreen});
+  spans.push_back({row, 1, "Is this the style you want? [Y/n] ", kWhiteOnGreen});
+  spans.push_back({row, 35, "_", kBlinkingYellowOnGreen});
+  return testing::Viewport(kBlinkingYellowOnGreen, spans);
+}
+
+const std::vector<std::string> kFunnyFixed = {
+    "In a (check one) [ ] awe-inspiring [ ] feeble [ ] unimaginative [ ] lame",
+    "[ ] rather amusing [ ] thought provoking [ ] stupid [ ] thoroughly boring",
+    "[ ] cheap shot [ ] ludicrous attempt at intelligent communication,",
+};
+
+// The Funny header for ToName "All", FromName "Bob", Subject "Lunch".
+std::vector<std::string> FunnyRows() {
+  auto rows = kFunnyFixed;
+  rows.push_back("addressed to All regarding the (check one) [ ] mundane [ ] trite");
+  rows.push_back("[ ] illegal [ ] funny [ ] VERY serious subject of \"Lunch\",");
+  rows.push_back("these pearls of wisdom flowed from Bob'S lips:");
+  return rows;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> kFourLines = {"1. First line", "2. Second \x82 line", "3. Third",
+                                             "4. Never previewed"};
+const std::vector<std::string> kThreeShown = {"1. First line", "2. Second \x82 line", "3. Third"};
+
+// Keys that neither menu nor the question takes.
+void TypeIgnoredKeys(ScriptedKeyboard& keyboard) {
+  for (const char* key : {"0", "6", "7", "8", "9", "a", "x", "q", " ", "\x1b", "\t", "#"}) {
+    keyboard.Press(key);
+  }
+  keyboard.Press(ScriptedKeyboard::Extended(59));  // F1
+  keyboard.Press(ScriptedKeyboard::Extended(72));  // Up
+  keyboard.Press(ScriptedKeyboard::Extended(83));  // Del
+}
+
+// Runs StyleMenu until the keys run out; the last wait ends the input.
+void RunUntilKeysEnd(QuotingRig& rig) {
+  EXPECT_THROW(StyleMenu(rig.program), RunStopped);
+}
+
+TEST(StyleMenu, DrawsItsItemsAndIgnoresOtherKeys) {
+  QuotingRig rig;
+  rig.SetLines(kFourLines);
+  rig.keyboard.ThenType();
+  TypeIgnoredKeys(rig.keyboard);
+  rig.keyboard.Press("\r");
+  rig.keyboard.Press("Y");
+  rig.keyboard.Press("n");
+
+  RunUntilKeysEnd(rig);
+
+  ASSERT_EQ(rig.display.frames.size(), 2u);
+  EXPECT_EQ(testing::Differences(StyleMenuFrame(), rig.display.frames[0]), "");
+  EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+}
+
+TEST(ExampleMenu, DrawsItsItemsAndIgnoresFive) {
+  QuotingRig rig;
+  rig.SetLines(kFourLines);
+  rig.keyboard.Type("5");
+  rig.keyboard.ThenType("5");
+  TypeIgnoredKeys(rig.keyboard);
+
+  RunUntilKeysEnd(rig);
+
+  ASSERT_EQ(rig.display.frames.size(), 2u);
+  EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[0]), "");
+  EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+}
+
+struct PreviewCase {
+  const char* name;
+  char style;
+  std::vector<std::string> lines;
+  std::vector<std::string> rows;
+};
+
+std::vector<std::string> WindowRows(const std::vector<std::string>& framed) {
+  return testing::box::Rows("Bob", framed);
+}
+
+// Each preview drawn from ExampleMenu, and left as it is by keys the question
+// does not take.
+TEST(StylePreview, DrawsEachStyle) {
+  const std::vector<PreviewCase> cases = {
+      {"Simple", '1', kFourLines,
+       Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""}))},
+      {"Funny", '2', kFourLines, Join(Join(FunnyRows(), {""}), Join(kThreeShown, {""}))},
+      {"Window", '3', kFourLines, WindowRows({"First line", "Second \x82 line", "Third"})},
+      {"None", '4', kFourLines, Join({""}, Join(kThreeShown, {""}))},
+      {"Simple, one line",
+       '1',
+       {"only"},
+       {"Quoting Bob in a message to All, re: Lunch", "", "only", ""}},
+      {"Window, two lines", '3', {"1. a", "2. b"}, WindowRows({"a", "b"})},
+      {"Simple, no lines", '1', {}, {"Quoting Bob in a message to All, re: Lunch", "", ""}},
+      {"Funny, no lines", '2', {}, Join(FunnyRows(), {"", ""})},
+      {"Window, no lines", '3', {}, WindowRows({})},
+      {"None, no lines", '4', {}, {"", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuotingRig rig;
+    rig.SetLines(c.lines);
+    const auto stored = rig.program.MessageLines;
+    rig.keyboard.Type(std::string{'5', c.style});
+    rig.keyboard.ThenType("5");
+    TypeIgnoredKeys(rig.keyboard);
+
+    RunUntilKeysEnd(rig);
+
+    ASSERT_EQ(rig.display.frames.size(), 2u);
+    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.display.frames[0]), "");
+    EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+    EXPECT_EQ(rig.program.MessageLines, stored);
+    EXPECT_EQ(rig.program.StyleChoice, c.style - '0');
+  }
+}
+
+struct WrapCase {
+  const char* name;
+  char style;
+  Header header;
+  std::vector<std::string> lines;
+  std::vector<std::string> rows;
+};
+
+// Each piece of a header line is fitted to the row on its own; message lines
+// are shown whole however long.
+TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
+  const std::string to20(20, 'T');
+  const std::string to19(19, 'T');
+  const std::string regarding = " regarding the (check one) [ ] mundane [ ] trite";
+  const std::string funny5 = "[ ] illegal [ ] funny [ ] VERY serious subject of \"S\",";
+  const std::string funny6 = "these pearls of wisdom flowed from F'S lips:";
+  const std::string long_line(100, 'm');
+  const std::string from75(75, 'F');
+  const std::vector<WrapCase> cases = {
+      {"ToName of 20: the next piece starts a row",
+       '2',
+       {"", to20, "F", "S"},
+       {},
+       Join(kFunnyFixed, {"addressed to " + to20, regarding, funny5, funny6, "", ""})},
+      {"ToName of 19: the row is filled exactly",
+       '2',
+       {"", to19, "F", "S"},
+       {},
+       Join(kFunnyFixed, {"addressed to " + to19 + regarding, funny5, funny6, "", ""})},
+      {"a message line of 100 characters takes two rows",
+       '4',
+       {"", "T", "F", "S"},
+       {long_line, "1. x"},
+       {"", long_line.substr(0, 80), long_line.substr(80), "1. x", ""}},
+      {"a long FromName starts a row of its own",
+       '1',
+       {"", "T", from75, "S"},
+       {},
+       {"Quoting ", from75, " in a message to T, re: S", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuotingRig rig;
+    rig.program.MessageHeader = c.header;
+    rig.SetLines(c.lines);
+    rig.keyboard.Type(std::string{'5', c.style});
+
+    RunUntilKeysEnd(rig);
+
+    ASSERT_EQ(rig.display.frames.size(), 1u);
+    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.display.frames[0]), "");
+  }
+}
+
+// Keys typed before a screen is up are taken in the order typed, without a
+// single wait: 5 opens ExampleMenu, 1 the Simple preview, y accepts it.
+TEST(StyleMenu, TakesTypedAheadKeysInOrder) {
+  QuotingRig rig;
+  rig.SetLines(kFourLines);
+  rig.keyboard.Type("51y");
+
+  StyleMenu(rig.program);
+
+  EXPECT_EQ(rig.keyboard.waits, 0);
+  EXPECT_EQ(rig.program.StyleChoice, 1);
+  EXPECT_EQ(rig.program.Answer, "y");
+  const auto preview = PreviewFrame(
+      Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
+  EXPECT_EQ(testing::Differences(preview, testing::Snapshot(rig.screen)), "");
+}
+
+TEST(StylePreview, AcceptsYesAndEnter) {
+  for (const char* key : {"Y", "y", "\r"}) {
+    SCOPED_TRACE(int{key[0]});
+    QuotingRig rig;
+    rig.SetLines(kFourLines);
+    rig.keyboard.Type("53");
+    rig.keyboard.Press(key);
+
+    StyleMenu(rig.program);
+
+    EXPECT_EQ(rig.program.Answer, key);
+    EXPECT_EQ(rig.program.StyleChoice, 3);
+  }
+}
+
+// N and n reload the message and go back to ExampleMenu, never to StyleMenu.
+TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
+  for (const char* no : {"N", "n"}) {
+    SCOPED_TRACE(no);
+    QuotingRig rig;
+    rig.SetLines(kFourLines);
+    rig.program.MessageLines[0] = "changed since loading";
+    rig.keyboard.Type("52");
+    rig.keyboard.ThenType(no);
+    rig.keyboard.ThenType("1y");
+
+    StyleMenu(rig.program);
+
+    ASSERT_EQ(rig.display.frames.size(), 2u);
+    EXPECT_EQ(testing::RowText(rig.display.frames[0], 15), "changed since loading");
+    EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[1]), "");
+    EXPECT_EQ(rig.program.LineCount, 4);
+    EXPECT_EQ(rig.Reply(),
+              "Quoting Bob in a message to All, re: Lunch\r\n\r\n1. First line\r\n"
+              "2. Second \x82 line\r\n3. Third\r\n4. Never previewed\r\n");
+  }
+}
+
+// After a declined Window preview the lines are as loaded, so the next
+// preview shows them whole.
+TEST(StylePreview, SimpleAfterADeclinedWindowShowsTheLinesWhole) {
+  QuotingRig rig;
+  rig.SetLines(kFourLines);
+  rig.keyboard.Type("53n1");
+
+  RunUntilKeysEnd(rig);
+
+  ASSERT_EQ(rig.display.frames.size(), 1u);
+  const auto simple = PreviewFrame(
+      Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
+  EXPECT_EQ(testing::Differences(simple, rig.display.frames[0]), "");
+  EXPECT_FALSE(rig.HasReply());
+}
+
+TEST(StylePreview, DeclinesAnyNumberOfTimes) {
+  QuotingRig rig;
+  rig.SetLines({"1. a", "2. b"});
+  rig.keyboard.Type("51n2N3n4y");
+
+  StyleMenu(rig.program);
+
+  EXPECT_EQ(rig.keyboard.waits, 0);
+  EXPECT_EQ(rig.Reply(), "1. a\r\n2. b\r\n");
+}
+
+TEST(StylePreview, ReachedDirectlyDeclinesToExampleMenu) {
+  QuotingRig rig;
+  rig.SetLines({"x"});
+  rig.program.StyleChoice = 4;
+  rig.keyboard.Type("n2y");
+
+  StylePreview(rig.program);
+
+  EXPECT_EQ(rig.program.StyleChoice, 2);
+  EXPECT_EQ(rig.Reply().substr(0, 4), "In a");
+}
+
+// A message file gone at the reload is a failure: the run goes on to Finish
+// and no reply is written, an existing one is left as it was.
+TEST(StylePreview, AFailedReloadWritesNoReply) {
+  QuotingRig rig;
+  rig.SetLines({"x"});
+  rig.WriteReplyFile("old reply");
+  std::filesystem::remove(rig.dir.path() / "work/old.msg");
+  rig.keyboard.Type("51n1y");
+
+  try {
+    StyleMenu(rig.program);
+    ADD_FAILURE() << "the reload found a removed file";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kFileNotFound);
+  }
+  EXPECT_EQ(rig.Reply(), "old reply");
+}
+
+}  // namespace
+}  // namespace parrotly

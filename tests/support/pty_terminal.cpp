@@ -1,0 +1,348 @@
+#include "tests/support/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+extern char** environ;
+
+namespace parrotly::testing {
+
+namespace {
+
+// ANSI colour index to DOS colour number: ANSI has red at 1 and blue at 4.
+constexpr std::array<int, 8> kDosOfAnsi{0, 4, 2, 6, 1, 5, 3, 7};
+
+int DosColour(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return -1;
+  }
+  if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
+  const int index = colour.indexed.idx;
+  if (index < 8) return kDosOfAnsi[index];
+  if (index < 16 && foreground) return 8 + kDosOfAnsi[index - 8];
+  return -2;
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+int MakePipe(int& read_end, int& write_end) {
+  int fds[2];
+  Check(::pipe2(fds, O_CLOEXEC) == 0, "pipe");
+  read_end = fds[0];
+  write_end = fds[1];
+  return 0;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+struct EmulatorCallbacks {
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* t = static_cast<PtyTerminal*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        t->cursor_visible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORSHAPE:
+        t->cursor_shape_ = value->number;
+        break;
+      case VTERM_PROP_TITLE:
+        t->title_ = value->string != nullptr ? value->string : "";
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+  static int MoveCursor(VTermPos pos, VTermPos, int, void* user) {
+    auto* t = static_cast<PtyTerminal*>(user);
+    t->cursor_row_ = pos.row;
+    t->cursor_column_ = pos.col;
+    return 1;
+  }
+};
+
+PtyTerminal::PtyTerminal(PtyOptions options) : rows_(options.rows), columns_(options.columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  Check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  Check(::tcgetattr(slave_, &modes_before_) == 0, "tcgetattr");
+
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.movecursor = EmulatorCallbacks::MoveCursor;
+    c.settermprop = EmulatorCallbacks::SetTermProp;
+    c.bell = EmulatorCallbacks::Bell;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+
+  int child_in = -1;
+  int child_out = -1;
+  int child_err = -1;
+  if (options.stdin_piped) MakePipe(child_in, input_);
+  if (options.stdout_piped) MakePipe(output_pipe_, child_out);
+  MakePipe(error_pipe_, child_err);
+  if (output_pipe_ >= 0) ::fcntl(output_pipe_, F_SETFL, O_NONBLOCK);
+  ::fcntl(error_pipe_, F_SETFL, O_NONBLOCK);
+
+  // Everything the child needs is made before the fork: after it only
+  // async-signal-safe calls are allowed.
+  std::vector<std::string> args{options.binary};
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings{"TERM=xterm-256color"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "TERM=", 5) != 0) env_strings.emplace_back(*e);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string directory = options.working_directory.string();
+  const bool controlling = options.controlling_terminal;
+
+  pid_ = ::fork();
+  Check(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    ::setsid();
+    if (controlling) ::ioctl(slave_, TIOCSCTTY, 0);
+    ::dup2(child_in >= 0 ? child_in : slave_, STDIN_FILENO);
+    ::dup2(child_out >= 0 ? child_out : slave_, STDOUT_FILENO);
+    ::dup2(child_err, STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (child_in >= 0) ::close(child_in);
+  if (child_out >= 0) ::close(child_out);
+  ::close(child_err);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (!exited_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  CloseFd(input_);
+  CloseFd(output_pipe_);
+  CloseFd(error_pipe_);
+  CloseFd(master_);
+  CloseFd(slave_);
+  if (vterm_ != nullptr) vterm_free(vterm_);
+}
+
+void PtyTerminal::Type(std::string_view bytes) {
+  const int fd = input_ >= 0 ? input_ : master_;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      Pump(10);
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+void PtyTerminal::CloseInput() {
+  CloseFd(input_);
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+}
+
+void PtyTerminal::Signal(int signal_number) {
+  if (!exited_) ::kill(pid_, signal_number);
+}
+
+void PtyTerminal::HangUp() {
+  Pump(0);
+  CloseFd(master_);
+  CloseFd(slave_);
+}
+
+void PtyTerminal::Reap(bool block) {
+  if (exited_ || pid_ <= 0) return;
+  int status = 0;
+  const pid_t r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r == pid_) {
+    exited_ = true;
+    status_ = status;
+  }
+}
+
+void PtyTerminal::Pump(int timeout_ms) {
+  pollfd fds[3] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}, {error_pipe_, POLLIN, 0}};
+  if (::poll(fds, 3, timeout_ms) <= 0) return;
+  char buffer[8192];
+  if (master_ >= 0 && (fds[0].revents & POLLIN)) {
+    ssize_t n;
+    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    }
+  }
+  auto drain = [&](int& fd, short revents, std::string& into) {
+    if (fd < 0 || revents == 0) return;
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      into.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) CloseFd(fd);
+  };
+  drain(output_pipe_, fds[1].revents, piped_output_);
+  drain(error_pipe_, fds[2].revents, error_output_);
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (exited_) {
+      // Whatever the program wrote before it ended is still to be read.
+      Pump(0);
+      Pump(0);
+      return done();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pump(10);
+    Reap(false);
+  }
+}
+
+bool PtyTerminal::WaitForText(int row, int column, std::string_view text,
+                              std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [&] {
+        const std::string shown = RowText(row);
+        return shown.compare(static_cast<std::size_t>(column - 1), text.size(), text) == 0;
+      },
+      timeout);
+}
+
+bool PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
+  WaitUntil([] { return false; }, timeout);
+  return exited_;
+}
+
+void PtyTerminal::Settle(std::chrono::milliseconds time) {
+  WaitUntil([] { return false; }, time);
+}
+
+ShownCell PtyTerminal::CellAt(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  ShownCell shown;
+  if (cell.chars[0] != 0) {
+    const auto code = Cp437FromUnicode(cell.chars[0]);
+    shown.code = code ? *code : -1;
+  }
+  shown.fore = DosColour(cell.fg, true);
+  shown.back = DosColour(cell.bg, false);
+  shown.blink = cell.attrs.blink != 0;
+  return shown;
+}
+
+std::string PtyTerminal::RowText(int row) const {
+  std::string text;
+  for (int c = 1; c <= columns_; ++c) {
+    const int code = CellAt(row, c).code;
+    text += code < 0 ? '?' : static_cast<char>(code);
+  }
+  return text;
+}
+
+bool PtyTerminal::WaitingInPoll() const {
+  if (exited_) return false;
+  std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where.find("poll") != std::string::npos;
+}
+
+long PtyTerminal::CpuTicks() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(file), {}};
+  // The command name may hold spaces; the fields after it are plain.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+int PtyTerminal::exit_code() const {
+  return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+int PtyTerminal::term_signal() const {
+  return exited_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+}
+
+termios PtyTerminal::Modes() const {
+  termios now{};
+  ::tcgetattr(slave_, &now);
+  return now;
+}
+
+bool PtyTerminal::ModesRestored() const {
+  termios now{};
+  if (::tcgetattr(slave_, &now) != 0) return false;
+  return now.c_iflag == modes_before_.c_iflag && now.c_oflag == modes_before_.c_oflag &&
+         now.c_cflag == modes_before_.c_cflag && now.c_lflag == modes_before_.c_lflag &&
+         std::memcmp(now.c_cc, modes_before_.c_cc, sizeof now.c_cc) == 0 &&
+         cfgetispeed(&now) == cfgetispeed(&modes_before_) &&
+         cfgetospeed(&now) == cfgetospeed(&modes_before_);
+}
+
+}  // namespace parrotly::testing

@@ -1,0 +1,161 @@
+#pragma once
+
+// A real terminal for tests: runs build/parrotly on a pseudo-terminal, feeds
+// what it writes to a terminal emulator (libvterm), types keys, and reads
+// back each cell as the code page 437 code and DOS colours it shows.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace parrotly::testing {
+
+inline constexpr std::chrono::milliseconds kPtyTimeout{10000};
+
+struct PtyOptions {
+  std::vector<std::string> arguments;
+  std::filesystem::path working_directory = std::filesystem::current_path();
+  int rows = 25;
+  int columns = 80;
+  // Standard input from a pipe (Type writes to it) instead of the terminal.
+  bool stdin_piped = false;
+  // Standard output to a pipe (piped_output) instead of the terminal; the
+  // screen then goes to the controlling terminal, the pty.
+  bool stdout_piped = false;
+  // Without one, /dev/tty cannot be opened.
+  bool controlling_terminal = true;
+  std::string binary = PARROTLY_BINARY;
+
+  PtyOptions& Arguments(std::vector<std::string> a) {
+    arguments = std::move(a);
+    return *this;
+  }
+  PtyOptions& In(std::filesystem::path d) {
+    working_directory = std::move(d);
+    return *this;
+  }
+  PtyOptions& Size(int r, int c) {
+    rows = r;
+    columns = c;
+    return *this;
+  }
+  PtyOptions& StdinPiped() {
+    stdin_piped = true;
+    return *this;
+  }
+  PtyOptions& StdoutPiped() {
+    stdout_piped = true;
+    return *this;
+  }
+  PtyOptions& NoControllingTerminal() {
+    controlling_terminal = false;
+    return *this;
+  }
+};
+
+// One cell as the emulator shows it. Colours are DOS numbers: fore 0 to 15,
+// back 0 to 7; -1 is the terminal's default colour, -2 anything else.
+struct ShownCell {
+  int code = 32;  // code page 437; -1 for a character outside it
+  int fore = -1;
+  int back = -1;
+  bool blink = false;
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(PtyOptions options);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Keys: bytes to the terminal, or to the input pipe when stdin is piped.
+  void Type(std::string_view bytes);
+  // Ends piped input.
+  void CloseInput();
+  void Resize(int rows, int columns);
+  void Signal(int signal_number);
+  // Closes the terminal's master side, as a closed terminal window does.
+  void HangUp();
+
+  // Reads the program's output until done holds, the program has ended (and
+  // all its output is in) or the timeout passes; gives done's last result.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = kPtyTimeout);
+  // The text (code page 437) stands on the row from the column.
+  bool WaitForText(int row, int column, std::string_view text,
+                   std::chrono::milliseconds timeout = kPtyTimeout);
+  bool WaitForExit(std::chrono::milliseconds timeout = kPtyTimeout);
+  // Reads output for a while, for checks that nothing more happens.
+  void Settle(std::chrono::milliseconds time);
+
+  ShownCell CellAt(int row, int column) const;  // counted from 1
+  // The codes of a row's cells (a character outside code page 437 as '?').
+  std::string RowText(int row) const;
+  int CursorRow() const { return cursor_row_ + 1; }
+  int CursorColumn() const { return cursor_column_ + 1; }
+  bool CursorVisible() const { return cursor_visible_; }
+  int CursorShape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
+  int bells() const { return bells_; }
+  const std::string& title() const { return title_; }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+  bool exited() const { return exited_; }
+  // The exit code, or -1 when the process died of a signal (term_signal).
+  int exit_code() const;
+  int term_signal() const;
+  // The terminal's modes now equal those before the run.
+  bool ModesRestored() const;
+  termios Modes() const;
+  // Everything the program wrote to the terminal, and its byte count.
+  const std::string& output() const { return output_; }
+  std::size_t bytes_written() const { return output_.size(); }
+  const std::string& piped_output() const { return piped_output_; }
+  const std::string& error_output() const { return error_output_; }
+  pid_t pid() const { return pid_; }
+  // The program sleeps in poll(), waiting for a key (read from /proc).
+  bool WaitingInPoll() const;
+  // The CPU time the program has used so far, in clock ticks.
+  long CpuTicks() const;
+
+ private:
+  void Pump(int timeout_ms);
+  void Reap(bool block);
+  friend struct EmulatorCallbacks;
+
+  int rows_;
+  int columns_;
+  int master_ = -1;
+  int slave_ = -1;
+  int input_ = -1;  // write end of the input pipe
+  int output_pipe_ = -1;
+  int error_pipe_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  termios modes_before_{};
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+  std::string piped_output_;
+  std::string error_output_;
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  bool cursor_visible_ = true;
+  int cursor_shape_ = 1;
+  int bells_ = 0;
+  std::string title_;
+};
+
+}  // namespace parrotly::testing
