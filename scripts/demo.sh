@@ -39,7 +39,7 @@ to_utf8() { if command -v iconv >/dev/null; then iconv -f CP437 -t UTF-8; else c
 echo
 if [ -f "$reply" ]; then
   echo "Reply written to $reply ($(wc -c <"$reply") bytes). Its first lines:"
-  head -n 12 "$reply" | to_utf8 | tr -d '\r' | sed 's/^/  | /'
+  head -n 12 "$reply" | to_utf8 | tr -d '\r' | sed 's/^/  /'
 else
   echo "No reply was written (the run ended without choosing a style)."
 fi
