@@ -26,8 +26,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 cp -R "$root/examples/." "$scratch/"
 
-if [ ! -t 0 ] || [ ! -t 1 ]; then
-  echo "demo: not on a terminal; Parrotly will read keys from standard input."
+if [ ! -t 0 ]; then
+  echo "demo: standard input is not a terminal; Parrotly takes its keys from it."
 fi
 
 # The sample configuration names its work directory relative to where
