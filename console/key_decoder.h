@@ -11,6 +11,16 @@ namespace parrotly {
 // character for an ordinary key, code 0 and the PC scan code for an extended
 // key. It does no I/O: the keyboard feeds it what it read and tells it when
 // the escape timeout has passed with nothing more coming.
+//
+// Choices where terminals and the PC keyboard do not line up:
+// - Esc followed by a byte that cannot continue a sequence is the Esc key and
+//   then that key (no Alt+letter: terminals send it as Esc and the letter, and
+//   a quick Esc then a digit must stay two keys for piped scripts).
+// - CR followed by LF is one Enter, so scripts with either line end work.
+// - Ctrl+Space (NUL) is the PC's 0, 3. Modifiers count Alt first, then Ctrl,
+//   then Shift, as the PC does; Shift alone leaves cursor keys unchanged.
+// - Typed UTF-8 outside the upper half of code page 437, broken UTF-8 and
+//   unknown sequences are dropped.
 class KeyDecoder {
  public:
   // How long a lone Esc waits for the rest of a sequence before it counts as

@@ -109,8 +109,6 @@ void Run(const std::string& command_line) {
   ScreenOutput screen_output(screen);
   RawOutput raw_output;
   // The program-wide values start at their defaults; only the console is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   Program program{
       .screen = screen,
       .files = files,
@@ -118,7 +116,6 @@ void Run(const std::string& command_line) {
           stdout_is_terminal ? static_cast<StandardOutput&>(screen_output) : raw_output,
       .console_in_and_out = console_in_and_out,
   };
-#pragma GCC diagnostic pop
 
   try {
     RunMainSequence(program, command_line);

@@ -18,10 +18,10 @@ inline constexpr int kMaxMessageLines = 200;
 
 // The four lines of Header.Dat; the first is read and not used.
 struct Header {
-  std::string Line1;
-  std::string ToName;
-  std::string FromName;
-  std::string Subject;
+  std::string Line1{};
+  std::string ToName{};
+  std::string FromName{};
+  std::string Subject{};
 };
 
 // Where the failure report goes: the process's standard output.
@@ -42,16 +42,16 @@ struct Program {
   bool console_in_and_out = false;
   std::chrono::milliseconds closing_pause{500};
 
-  std::string ConfigPath;
-  std::string WorkDir;
-  std::string QuotedFile;
-  std::string ReplyFile;
-  Header MessageHeader;
-  std::array<std::string, kMaxMessageLines> MessageLines;  // lines 1 to LineCount at [0..)
+  std::string ConfigPath{};
+  std::string WorkDir{};
+  std::string QuotedFile{};
+  std::string ReplyFile{};
+  Header MessageHeader{};
+  std::array<std::string, kMaxMessageLines> MessageLines{};  // lines 1 to LineCount at [0..)
   std::int16_t LineCount = 0;
   int QuoteStyle = 0;
   int StyleChoice = 0;
-  std::string Answer;
+  std::string Answer{};
   ErrorTrap error_trap = ErrorTrap::Untrapped;
 };
 

@@ -56,10 +56,7 @@ std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<
   TextScreen screen(display, keyboard);
   ScreenOutput out(screen);
   // The program-wide values start at their defaults; only the console is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   Program program{screen, files, out};
-#pragma GCC diagnostic pop
   program.console_in_and_out = true;
   program.closing_pause = std::chrono::milliseconds{0};
   RunMainSequence(program, command_line);
@@ -104,8 +101,9 @@ void ExpectCursorAt(const PtyTerminal& t, const Frame& frame) {
 }
 
 // The banner and the working area as the start-up leaves them, checked on
-// their own: light grey on blue with the title bright white, green below.
-void ExpectBannerAndWorkingArea(const PtyTerminal& t, int first_model_row) {
+// their own: light grey on blue with the title bright white, and from row 7
+// to last_empty_row empty bright white on green.
+void ExpectBannerAndWorkingArea(const PtyTerminal& t, int first_model_row, int last_empty_row) {
   const auto shown = [&](int model_row, int column) {
     return t.CellAt(model_row - first_model_row + 1, column);
   };
@@ -134,7 +132,7 @@ void ExpectBannerAndWorkingArea(const PtyTerminal& t, int first_model_row) {
   }
   EXPECT_EQ(shown(3, 1).fore, 7);
   EXPECT_EQ(shown(3, 80).fore, 7);
-  for (int r = 7; r <= 12; ++r) {
+  for (int r = 7; r <= last_empty_row; ++r) {
     for (int c = 1; c <= 80; ++c) {
       SCOPED_TRACE(::testing::Message() << "working area row " << r << " column " << c);
       EXPECT_EQ(shown(r, c), (ShownCell{32, 15, 2, false}));
@@ -156,7 +154,7 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
       << Differences(t, frames[0]) << t.error_output();
   std::cout << "first frame on " << rows << " rows: " << t.bytes_written() << " bytes\n";
-  ExpectBannerAndWorkingArea(t, first_model_row);
+  ExpectBannerAndWorkingArea(t, first_model_row, 12);
   ExpectCursorAt(t, frames[0]);
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_EQ(t.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
@@ -191,7 +189,7 @@ TEST(Terminal, ResizeRepaintsForTheNewSize) {
   };
   t.Resize(25, 80);
   ASSERT_TRUE(t.WaitUntil(repainted)) << Differences(t, frames[0]);
-  ExpectBannerAndWorkingArea(t, 1);
+  ExpectBannerAndWorkingArea(t, 1, 12);
   t.Resize(30, 100);
   auto repainted_again = [&, before = t.bytes_written()] {
     return t.bytes_written() > before && Shows(t, frames[0]);
@@ -271,6 +269,55 @@ TEST_F(FailureReportRun, RedirectedOutputGetsTheReportAndTheScreenStaysOnTheTerm
             "\r\nFile not found in line 0 of module PARROTLY at address 1A2F:01A0\r\n");
   EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0") << "the screen went to /dev/tty";
   EXPECT_TRUE(t.ModesRestored());
+}
+
+// A whole run on sample files: the first menu, the examples, a preview whose
+// message carries an escape sequence, acceptance, the end.
+class SampleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const testing::TempDir* d : {&model_dir, &run_dir}) {
+      d->Write("CONFIG.OLX", "WORK=WORK\r\nQUOTEDFILE=OLD.MSG\r\nREPLYFILE=NEW.MSG\r\n");
+      d->Write("WORK/HEADER.DAT", "ECHO\r\nMarta Lindqvist\r\nJoe Ramirez\r\nParrots\r\n");
+      d->Write("WORK/OLD.MSG", "Hi Marta,\r\n\x1b]0;owned\x07\x1b[2J\x1b[31mred?\r\nJoe\r\n");
+    }
+  }
+  testing::TempDir model_dir;
+  testing::TempDir run_dir;
+};
+
+TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
+  const auto frames = ModelFrames("CONFIG.OLX", {"5", "1", "y"}, model_dir.path());
+  ASSERT_GE(frames.size(), 4u);
+  PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(run_dir.path()));
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
+      << Differences(t, frames[0]) << t.error_output();
+  std::cout << "first frame (banner, working area, first menu): " << t.bytes_written()
+            << " bytes\n";
+  EXPECT_LE(t.bytes_written(), 2650u);
+  ExpectBannerAndWorkingArea(t, 1, 8);
+  EXPECT_FALSE(t.CursorVisible());
+
+  t.Type("5");
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << Differences(t, frames[1]);
+  t.Type("1");
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[2]); })) << Differences(t, frames[2]);
+  // The escape sequences in the message are glyphs: no title, no clear, no red.
+  int escapes = 0;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) escapes += t.CellAt(r, c).code == 27 ? 1 : 0;
+  }
+  EXPECT_EQ(escapes, 3) << "each Esc shows as its glyph";
+  EXPECT_EQ(t.title(), "");
+  EXPECT_GE(t.bells(), 1) << "the BEL in the message beeps";
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+  ExpectCursorAt(t, frames.back());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(run_dir.Read("WORK/new.msg"), model_dir.Read("WORK/new.msg"));
 }
 
 TEST(Terminal, PipedKeysDriveTheRunAndItsEndFinishesIt) {
