@@ -143,10 +143,7 @@ ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_l
   HostFileSystem file_system("/", dir);
   TextFiles files(file_system);
   ScreenOutput output(screen);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   Program program{screen, files, output};
-#pragma GCC diagnostic pop
   program.console_in_and_out = true;
   program.closing_pause = std::chrono::milliseconds{0};
   RunMainSequence(program, command_line);
