@@ -327,5 +327,81 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   EXPECT_EQ(Files(real_dir), Files(model_dir));
 }
 
+// examples/edit.sh in the source tree the program was built from.
+std::filesystem::path EditScript() {
+  for (auto dir = std::filesystem::path(PARROTLY_BINARY).parent_path(); !dir.empty();
+       dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "examples" / "edit.sh")) return dir / "examples" / "edit.sh";
+    if (dir == dir.root_path()) break;
+  }
+  return {};
+}
+
+// The editor script runs the program on the reader's configuration, then the
+// editor on the reply: the one the reader names, or the one the program wrote,
+// found as the program finds names.
+TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
+  const auto script = EditScript();
+  ASSERT_FALSE(script.empty()) << "no examples/edit.sh above " << PARROTLY_BINARY;
+  struct EditCase {
+    const char* name;
+    bool reply_exists;      // work\Reply.Txt is there before the run
+    bool config_as_folder;  // the folder is given, Config.Olx is looked up
+    const char* given;      // the file the reader names, if any
+    const char* opened;     // what the editor gets, below the folder
+    bool message = true;    // without work\Old.Msg the program ends at once
+  };
+  const EditCase cases[] = {
+      {"AnExistingReplyInAnyCase", true, false, nullptr, "Work/Reply.Txt"},
+      {"ANewReplyInLowerCase", false, false, nullptr, "Work/reply.txt"},
+      {"TheFolderOfConfigOlx", false, true, nullptr, "Work/reply.txt"},
+      {"TheReadersOwnName", false, false, "/elsewhere/reply", "/elsewhere/reply"},
+      // Nothing written: the editor still opens the name the program would use.
+      {"NoReplyWritten", false, false, nullptr, "Work/reply.txt", false},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto folder = std::filesystem::weakly_canonical(dir.path());
+    dir.Write("CONFIG.OLX", "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt  \r\n");
+    if (c.message) dir.Write("Work/Old.Msg", "Hello there.\r\n");
+    dir.Write("Work/HEADER.DAT", "x\r\nPolly\r\nFlint\r\nCrackers\r\n");
+    if (c.reply_exists) dir.Write("Work/Reply.Txt", "an older reply, longer than the new one\r\n");
+    const auto editor =
+        dir.Write("ed.sh", "#!/bin/sh\nprintf %s \"$1\" > \"$(dirname \"$0\")/edited\"\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+
+    std::vector<std::string> arguments = {"-u",
+                                          "VISUAL",
+                                          "EDITOR=" + editor.string(),
+                                          std::string("PARROTLY=") + PARROTLY_BINARY,
+                                          "sh",
+                                          script.string()};
+    arguments.push_back(c.config_as_folder ? folder.string() : (folder / "CONFIG.OLX").string());
+    if (c.given) arguments.push_back(c.given);
+    PtyOptions options = PtyOptions().Arguments(arguments).In("/").Size(25, 80);
+    options.binary = "/usr/bin/env";
+    PtyTerminal t(options);
+    if (c.message) {
+      // The menu on the screen: the program has the keyboard in raw mode.
+      ASSERT_TRUE(t.WaitForText(13, 7, "Which style? ")) << t.error_output();
+      t.Type("4");
+    }
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    EXPECT_EQ(t.error_output(), "");
+
+    const std::filesystem::path opened(c.opened);
+    EXPECT_EQ(dir.Read("edited"), (opened.is_absolute() ? opened : folder / opened).string());
+    // The program wrote the None reply where the script looked for it.
+    const auto written = c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt";
+    if (c.message) {
+      EXPECT_EQ(dir.Read(written), "Hello there.\r\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / written));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace parrotly
