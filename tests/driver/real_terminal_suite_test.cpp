@@ -170,7 +170,7 @@ std::string Differences(const PtyTerminal& t, const Frame& frame) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       const ShownCell want = Expected(frame.cells[r - 1][c - 1]);
       const ShownCell got = t.CellAt(r - first + 1, c);
-      if (want == got) continue;
+      if (testing::LooksSame(want, got)) continue;
       if (++count <= 6) {
         out << "model row " << r << " col " << c << ": want " << want.code << " " << want.fore
             << "/" << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " "
