@@ -137,6 +137,9 @@ class Child {
 
   // Waits for the end; gives the wall time from the fork.
   double WaitForExit() {
+    // Without a terminal there is nothing to read: wait for the end itself.
+    // With one, poll wakes at once when the program's end hangs it up.
+    if (master_ < 0) Reap(true);
     while (!exited_) {
       Pump(5);
       Reap(false);
