@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build demo test deps asan lint clean install
+.PHONY: all build demo test deps asan lint clean install fuzz-build fuzz bench
 
 JOBS ?= $(shell nproc)
 
@@ -19,9 +19,27 @@ asan: deps
 demo: build
 	@bash scripts/demo.sh
 
-test: build asan
+test: build asan fuzz-build
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
+# The libFuzzer targets (clang); make test gives each a short run.
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+# A longer search, FUZZ_SECONDS per target; what it finds stays in build/fuzz/long.
+FUZZ_SECONDS ?= 120
+fuzz: fuzz-build
+	@set -e; for t in build/fuzz/fuzz/*_fuzz; do \
+	  n=$$(basename $$t _fuzz); echo "== $$n"; \
+	  bash fuzz/run.sh long $$t fuzz/corpus/$$n build/fuzz/long/$$n $(FUZZ_SECONDS); \
+	done
+
+# Speed and size figures of this machine, as one table.
+bench: build
+	@bash bench/bench.sh
 
 # Static checks (clang-tidy, cppcheck); not part of make test.
 lint: build

@@ -42,6 +42,16 @@ std::string CursorPosition(int row, int column) {
   return s;
 }
 
+// A space shows only its background: its foreground and blinking make no
+// difference to what the terminal shows, so such a change sends nothing. (A
+// viewport cleared while a blinking yellow prompt colour is in force is still
+// the same green area.)
+bool LooksSame(const Cell& shown, const Cell& wanted) {
+  if (shown == wanted) return true;
+  return shown.code == ' ' && wanted.code == ' ' &&
+         (shown.attribute & 0x70) == (wanted.attribute & 0x70);
+}
+
 }  // namespace
 
 Frame Frame::Of(const TextScreen& screen) {
@@ -81,7 +91,7 @@ void FrameRenderer::Render(const Frame& frame, TerminalSize size, std::string& o
     auto& shown_row = shown_.cells[first + t - 2];
     for (int c = 1; c <= columns; ++c) {
       const Cell& cell = model_row[c - 1];
-      if (!full && shown_row[c - 1] == cell) continue;
+      if (!full && LooksSame(shown_row[c - 1], cell)) continue;
       MoveTo(frame, t, c, out);
       SetLook(cell.attribute, out);
       out += Cp437Glyph(cell.code);

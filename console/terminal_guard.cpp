@@ -24,7 +24,7 @@ termios g_saved_modes{};
 bool g_guard_active = false;
 
 constexpr std::array<int, 5> kWakeSignals{SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::array<int, 2> kCrashSignals{SIGSEGV, SIGABRT};
+constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[kWakeSignals.size() + kCrashSignals.size()];
 
 // Colours reset, cursor shown in the terminal's own shape, on a fresh line.
@@ -47,7 +47,10 @@ void OnCrash(int signal_number) {
   }
   // Hand the signal on to whoever had it before (the default action, or a
   // sanitizer's report), which ends the process.
-  const std::size_t slot = kWakeSignals.size() + (signal_number == SIGSEGV ? 0 : 1);
+  std::size_t slot = kWakeSignals.size();
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (kCrashSignals[i] == signal_number) slot = kWakeSignals.size() + i;
+  }
   ::sigaction(signal_number, &g_previous[slot], nullptr);
   ::raise(signal_number);
 }

@@ -10,8 +10,9 @@ namespace parrotly {
 // The modes are restored when the guard goes: a normal end, an exception, a
 // stop signal. SIGTERM, SIGHUP, SIGQUIT and SIGINT only note the request and
 // wake the keyboard's wait, which then ends the run cleanly; SIGWINCH wakes it
-// for a redraw. A crash (SIGSEGV, SIGABRT) restores the modes and resets the
-// screen's colours and cursor inside the handler, then dies of the signal.
+// for a redraw. A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) restores
+// the modes and resets the screen's colours and cursor inside the handler,
+// then dies of the signal.
 //
 // One guard at a time: signal handlers can only reach process-wide state.
 class TerminalGuard {

@@ -69,7 +69,7 @@ std::string Differences(const PtyTerminal& t, const Frame& frame) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       const ShownCell want = Expected(frame.cells[first + r - 2][c - 1]);
       const ShownCell got = t.CellAt(r, c);
-      if (want == got) continue;
+      if (testing::LooksSame(want, got)) continue;
       if (++count <= 10) {
         out << "row " << r << " col " << c << ": want " << want.code << " " << want.fore << "/"
             << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore

@@ -34,7 +34,7 @@ std::string Differences(const PtyTerminal& t, const ExpectedScreen& expected) {
     for (int c = 1; c <= 80; ++c) {
       const ShownCell want = Shown(expected.At(r, c));
       const ShownCell got = t.CellAt(r, c);
-      if (want == got) continue;
+      if (testing::LooksSame(want, got)) continue;
       if (++count <= 8) {
         out << "row " << r << " col " << c << ": want " << want.code << " " << want.fore << "/"
             << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore

@@ -9,48 +9,18 @@
 #include "console/failure.h"
 #include "quoting/style_menu.h"
 #include "quoting/window_style.h"
+#include "tests/quoting/expected_quoting.h"
 #include "tests/quoting/quoting_rig.h"
 
 namespace parrotly {
 namespace {
 
+using testing::Framed;
+using testing::Funny;
+using testing::Join;
+using testing::Lines;
 using testing::QuotingRig;
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-std::string Repeat(int n, char c) {
-  return std::string(static_cast<size_t>(n), c);
-}
-
-const std::vector<std::string> kFunnyFixed = {
-    "In a (check one) [ ] awe-inspiring [ ] feeble [ ] unimaginative [ ] lame",
-    "[ ] rather amusing [ ] thought provoking [ ] stupid [ ] thoroughly boring",
-    "[ ] cheap shot [ ] ludicrous attempt at intelligent communication,",
-};
-
-std::vector<std::string> Funny(const std::string& to, const std::string& from,
-                               const std::string& subject) {
-  auto rows = kFunnyFixed;
-  rows.push_back("addressed to " + to + " regarding the (check one) [ ] mundane [ ] trite");
-  rows.push_back("[ ] illegal [ ] funny [ ] VERY serious subject of \"" + subject + "\",");
-  rows.push_back("these pearls of wisdom flowed from " + from + "'S lips:");
-  return rows;
-}
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<std::string> Framed(const std::vector<std::string>& lines) {
-  std::vector<std::string> framed;
-  for (const auto& line : lines) framed.push_back(WindowText(line));
-  return framed;
-}
+using testing::Repeat;
 
 struct FileCase {
   const char* name;

@@ -7,108 +7,20 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "tests/quoting/expected_quoting.h"
 #include "tests/quoting/quoting_rig.h"
 
 namespace parrotly {
 namespace {
 
-using testing::Frame;
-using testing::kBlinkingYellowOnGreen;
-using testing::kLightGreenOnGreen;
-using testing::kWhiteOnGreen;
-using testing::kYellowOnGreen;
+using testing::ExampleMenuFrame;
+using testing::Funny;
+using testing::Join;
+using testing::kFunnyFixed;
+using testing::PreviewFrame;
 using testing::QuotingRig;
 using testing::ScriptedKeyboard;
-using testing::Span;
-
-std::string Spaces(int n) {
-  return std::string(static_cast<size_t>(n), ' ');
-}
-
-// Rows 9 and 10 of both menus: items 1 to 4.
-std::vector<Span> StyleItems() {
-  return {
-      {9, 1, Spaces(9), kYellowOnGreen},
-      {9, 10, "[", kYellowOnGreen},
-      {9, 11, "1", kWhiteOnGreen},
-      {9, 12, "] ", kYellowOnGreen},
-      {9, 14, " Simple", kWhiteOnGreen},
-      {9, 21, Spaces(21), kYellowOnGreen},
-      {9, 42, "[", kYellowOnGreen},
-      {9, 43, "2", kWhiteOnGreen},
-      {9, 44, "] ", kYellowOnGreen},
-      {9, 46, "Funny", kWhiteOnGreen},
-      {9, 51, " (check one [ ])", kLightGreenOnGreen},
-      {10, 1, Spaces(9), kYellowOnGreen},
-      {10, 10, "[", kYellowOnGreen},
-      {10, 11, "3", kWhiteOnGreen},
-      {10, 12, "] ", kYellowOnGreen},
-      {10, 14, " Window", kWhiteOnGreen},
-      {10, 21, Spaces(21), kYellowOnGreen},
-      {10, 42, "[", kYellowOnGreen},
-      {10, 43, "4", kWhiteOnGreen},
-      {10, 44, "] ", kYellowOnGreen},
-      {10, 46, "None", kWhiteOnGreen},
-  };
-}
-
-Frame StyleMenuFrame() {
-  auto spans = StyleItems();
-  spans.insert(spans.end(), {
-                                {11, 1, Spaces(9), kYellowOnGreen},
-                                {11, 10, "[", kYellowOnGreen},
-                                {11, 11, "5", kWhiteOnGreen},
-                                {11, 12, "] ", kYellowOnGreen},
-                                {11, 14, " Show Examples", kWhiteOnGreen},
-                                {13, 1, "      Which style? ", kYellowOnGreen},
-                                {13, 20, "_", kBlinkingYellowOnGreen},
-                            });
-  // The main sequence cleared the working area in bright white on green.
-  return testing::Viewport(kWhiteOnGreen, spans);
-}
-
-// Later screens are cleared while the blinking colour of the last prompt is in
-// force, so their blank cells carry it.
-Frame ExampleMenuFrame() {
-  auto spans = StyleItems();
-  spans.insert(spans.end(), {
-                                {12, 1, Spaces(9), kYellowOnGreen},
-                                {12, 10, "Which style? ", kYellowOnGreen},
-                                {12, 23, "_", kBlinkingYellowOnGreen},
-                            });
-  return testing::Viewport(kBlinkingYellowOnGreen, spans);
-}
-
-// A preview: its text rows in yellow from row 8 on (an empty text leaves its
-// row blank), then the question on the row after them.
-Frame PreviewFrame(const std::vector<std::string>& rows) {
-  std::vector<Span> spans;
-  int row = 8;
-  for (const auto& text : rows) spans.push_back({row++, 1, text, kYellowOnGreen});
-  spans.push_back({row, 1, "Is this the style you want? [Y/n] ", kWhiteOnGreen});
-  spans.push_back({row, 35, "_", kBlinkingYellowOnGreen});
-  return testing::Viewport(kBlinkingYellowOnGreen, spans);
-}
-
-const std::vector<std::string> kFunnyFixed = {
-    "In a (check one) [ ] awe-inspiring [ ] feeble [ ] unimaginative [ ] lame",
-    "[ ] rather amusing [ ] thought provoking [ ] stupid [ ] thoroughly boring",
-    "[ ] cheap shot [ ] ludicrous attempt at intelligent communication,",
-};
-
-// The Funny header for ToName "All", FromName "Bob", Subject "Lunch".
-std::vector<std::string> FunnyRows() {
-  auto rows = kFunnyFixed;
-  rows.push_back("addressed to All regarding the (check one) [ ] mundane [ ] trite");
-  rows.push_back("[ ] illegal [ ] funny [ ] VERY serious subject of \"Lunch\",");
-  rows.push_back("these pearls of wisdom flowed from Bob'S lips:");
-  return rows;
-}
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::StyleMenuFrame;
 
 const std::vector<std::string> kFourLines = {"1. First line", "2. Second \x82 line", "3. Third",
                                              "4. Never previewed"};
@@ -176,7 +88,8 @@ TEST(StylePreview, DrawsEachStyle) {
   const std::vector<PreviewCase> cases = {
       {"Simple", '1', kFourLines,
        Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""}))},
-      {"Funny", '2', kFourLines, Join(Join(FunnyRows(), {""}), Join(kThreeShown, {""}))},
+      {"Funny", '2', kFourLines,
+       Join(Join(Funny("All", "Bob", "Lunch"), {""}), Join(kThreeShown, {""}))},
       {"Window", '3', kFourLines, WindowRows({"First line", "Second \x82 line", "Third"})},
       {"None", '4', kFourLines, Join({""}, Join(kThreeShown, {""}))},
       {"Simple, one line",
@@ -185,7 +98,7 @@ TEST(StylePreview, DrawsEachStyle) {
        {"Quoting Bob in a message to All, re: Lunch", "", "only", ""}},
       {"Window, two lines", '3', {"1. a", "2. b"}, WindowRows({"a", "b"})},
       {"Simple, no lines", '1', {}, {"Quoting Bob in a message to All, re: Lunch", "", ""}},
-      {"Funny, no lines", '2', {}, Join(FunnyRows(), {"", ""})},
+      {"Funny, no lines", '2', {}, Join(Funny("All", "Bob", "Lunch"), {"", ""})},
       {"Window, no lines", '3', {}, WindowRows({})},
       {"None, no lines", '4', {}, {"", ""}},
   };

@@ -72,6 +72,13 @@ struct ShownCell {
   friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
+// The two cells look the same: equal, or spaces on the same background (a
+// space's foreground and blinking cannot be seen, and the program need not
+// send them).
+inline bool LooksSame(const ShownCell& a, const ShownCell& b) {
+  return a == b || (a.code == 32 && b.code == 32 && a.back == b.back);
+}
+
 class PtyTerminal {
  public:
   explicit PtyTerminal(PtyOptions options);

@@ -1,17 +1,37 @@
 #include "tests/support/temp_dir.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace parrotly::testing {
 
+// Programs under test reach their folder through its DOS spelling, which
+// folds case and cuts long names to 8.3: two folders that spell the same
+// would be confused. So names are eight lower-case letters and digits, a DOS
+// name of their own, and mkdir's refusal of an existing one decides.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "parrotly-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name;
+    for (int i = 0; i < 8; ++i) name.push_back(kAlphabet[pick(random)]);
+    const auto candidate = std::filesystem::temp_directory_path() / name;
+    if (::mkdir(candidate.c_str(), 0700) == 0) {
+      path_ = candidate;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {

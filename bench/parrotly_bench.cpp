@@ -1,0 +1,525 @@
+// Measures build/parrotly on this machine and prints one table: the wall time
+// of a whole scripted run against cp and sed, its peak memory, the bytes it
+// sends to the terminal for each screen of the 5, 2, n, 3, y path against a
+// plain full redraw of the same screens, its CPU time while the menu waits,
+// and the time to scan a 100 MB configuration.
+//
+//   parrotly_bench PARROTLY [RUNS]
+//
+// The program runs on a pseudo-terminal of 80 by 25 (this helper is the
+// terminal and reads all it writes); keys come from a pipe or are typed on
+// the terminal. Figures only: nothing here passes or fails.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/file_system.h"
+#include "console/terminal_display.h"
+#include "console/text_files.h"
+#include "driver/main_sequence.h"
+#include "driver/program.h"
+#include "tests/support/fake_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A child process on a fresh pseudo-terminal, or with the given descriptors.
+class Child {
+ public:
+  struct Setup {
+    std::vector<std::string> argv;
+    fs::path directory;
+    bool on_terminal = true;  // stdout (and stdin unless piped) is the terminal
+    bool stdin_piped = false;
+    int stdout_fd = -1;  // when not on the terminal
+  };
+
+  explicit Child(const Setup& setup) {
+    int slave = -1;
+    if (setup.on_terminal) {
+      winsize size{};
+      size.ws_row = 25;
+      size.ws_col = 80;
+      Require(::openpty(&master_, &slave, nullptr, nullptr, &size) == 0, "openpty");
+      ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    int in_read = -1;
+    if (setup.stdin_piped) {
+      int fds[2];
+      Require(::pipe(fds) == 0, "pipe");
+      in_read = fds[0];
+      input_ = fds[1];
+    }
+    std::vector<std::string> args = setup.argv;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string directory = setup.directory.string();
+    const int null_fd = ::open("/dev/null", O_RDWR);
+
+    started_ = Clock::now();
+    pid_ = ::fork();
+    Require(pid_ >= 0, "fork");
+    if (pid_ == 0) {
+      if (setup.on_terminal) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+      }
+      ::dup2(in_read >= 0 ? in_read : (slave >= 0 ? slave : null_fd), STDIN_FILENO);
+      ::dup2(slave >= 0 ? slave : setup.stdout_fd, STDOUT_FILENO);
+      ::dup2(null_fd, STDERR_FILENO);
+      ::setenv("TERM", "xterm-256color", 1);
+      if (::chdir(directory.c_str()) != 0) ::_exit(126);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(null_fd);
+    if (slave >= 0) ::close(slave);
+    if (in_read >= 0) ::close(in_read);
+  }
+  ~Child() {
+    if (!exited_) {
+      ::kill(pid_, SIGKILL);
+      Reap(true);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (input_ >= 0) ::close(input_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void Pipe(const std::string& keys) {
+    Require(::write(input_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "pipe");
+  }
+  void ClosePipe() {
+    ::close(input_);
+    input_ = -1;
+  }
+  void Type(const std::string& keys) {
+    Require(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()),
+            "type");
+  }
+
+  // Waits for the end; gives the wall time from the fork.
+  double WaitForExit() {
+    // Without a terminal there is nothing to read: wait for the end itself.
+    // With one, poll wakes at once when the program's end hangs it up.
+    if (master_ < 0) Reap(true);
+    while (!exited_) {
+      Pump(5);
+      Reap(false);
+    }
+    Pump(0);
+    return Seconds(ended_ - started_);
+  }
+  // Reads what the program writes until it has written something new and
+  // waits for a key in poll() again, or ends.
+  void WaitUntilIdle() {
+    const std::size_t before = bytes_;
+    while (!exited_) {
+      Pump(5);
+      Reap(false);
+      if (bytes_ > before && WaitingInPoll()) {
+        Pump(0);
+        return;
+      }
+    }
+  }
+  void Pump(int timeout_ms) {
+    if (master_ < 0) {
+      if (timeout_ms > 0) ::usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+      return;
+    }
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) <= 0) return;
+    char buffer[8192];
+    ssize_t n;
+    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes_ += static_cast<std::size_t>(n);
+  }
+  // CPU time the process has used so far, in seconds.
+  double CpuSeconds() const {
+    clockid_t clock;
+    timespec t{};
+    if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &t) != 0) return -1;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  }
+  void Signal(int s) { ::kill(pid_, s); }
+
+  std::size_t bytes() const { return bytes_; }
+  long peak_kib() const { return usage_.ru_maxrss; }
+  double cpu() const {
+    return static_cast<double>(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
+           static_cast<double>(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
+  }
+  int status() const { return status_; }
+
+ private:
+  bool WaitingInPoll() const {
+    std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return where.find("poll") != std::string::npos;
+  }
+  void Reap(bool block) {
+    if (exited_) return;
+    if (::wait4(pid_, &status_, block ? 0 : WNOHANG, &usage_) == pid_) {
+      exited_ = true;
+      ended_ = Clock::now();
+    }
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int input_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  rusage usage_{};
+  std::size_t bytes_ = 0;
+  Clock::time_point started_;
+  Clock::time_point ended_;
+};
+
+// A work directory with the usual setting and a 200-line message.
+class Bench {
+ public:
+  explicit Bench(std::string parrotly) : parrotly_(std::move(parrotly)) {
+    std::string pattern = (fs::temp_directory_path() / "pbXXXXXX").string();
+    Require(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    dir_ = pattern;
+    Write("CONFIG.OLX", "[Olx]\r\nQuotedFile = OLD.MSG\r\nReplyFile = NEW.MSG\r\n");
+    Write("HEADER.DAT", "1\r\nPolly Perch\r\nCaptain Flint\r\nCrackers\r\n");
+    std::string message;
+    for (int i = 1; i <= 200; ++i) {
+      message += "Line " + std::to_string(i) +
+                 " of the message being answered, as long as a usual line of mail is.\r\n";
+    }
+    Write("OLD.MSG", message);
+  }
+  ~Bench() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  const fs::path& dir() const { return dir_; }
+  const std::string& parrotly() const { return parrotly_; }
+
+ private:
+  std::string parrotly_;
+  fs::path dir_;
+};
+
+struct RunFigures {
+  double wall = 0;
+  long peak_kib = 0;
+};
+
+// One whole run: keys from a pipe, the screen on the terminal.
+RunFigures ScriptedRun(const Bench& bench, const std::vector<std::string>& args,
+                       const std::string& keys) {
+  Child::Setup setup;
+  setup.argv = {bench.parrotly()};
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.directory = bench.dir();
+  setup.stdin_piped = true;
+  Child child(setup);
+  child.Pipe(keys);
+  child.ClosePipe();
+  const double wall = child.WaitForExit();
+  return {wall, child.peak_kib()};
+}
+
+RunFigures PlainRun(const Bench& bench, const std::vector<std::string>& argv,
+                    const std::string& out_name) {
+  const int out = ::open((bench.dir() / out_name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Child::Setup setup;
+  setup.argv = argv;
+  setup.directory = bench.dir();
+  setup.on_terminal = false;
+  setup.stdout_fd = out;
+  Child child(setup);
+  const double wall = child.WaitForExit();
+  ::close(out);
+  return {wall, child.peak_kib()};
+}
+
+template <typename F>
+RunFigures MedianOf(int runs, F run) {
+  std::vector<double> walls;
+  long peak = 0;
+  run();  // warm the caches
+  for (int i = 0; i < runs; ++i) {
+    const RunFigures f = run();
+    walls.push_back(f.wall);
+    peak = std::max(peak, f.peak_kib);
+  }
+  return {Median(walls), peak};
+}
+
+// Renders the model's frames as the terminal display does, and each one again
+// on a fresh renderer: what a plain full redraw of that screen costs.
+class TwoWayDisplay : public parrotly::Display {
+ public:
+  void Present(const parrotly::TextScreen& screen) override {
+    const auto frame = parrotly::Frame::Of(screen);
+    std::string diff;
+    std::string full;
+    renderer_.Render(frame, {}, diff);
+    parrotly::FrameRenderer fresh;
+    fresh.Render(frame, {}, full);
+    diffs.push_back(diff.size());
+    fulls.push_back(full.size());
+  }
+  void Beep() override {}
+  std::vector<std::size_t> diffs;
+  std::vector<std::size_t> fulls;
+
+ private:
+  parrotly::FrameRenderer renderer_;
+};
+
+class NoOutput : public parrotly::StandardOutput {
+ public:
+  void Write(std::string_view) override {}
+};
+
+// The full redraw of each screen of the path, from the model in-process.
+std::vector<std::size_t> FullRedraws(const Bench& bench, const std::vector<std::string>& keys) {
+  TwoWayDisplay display;
+  parrotly::testing::ScriptedKeyboard keyboard;
+  for (const auto& k : keys) keyboard.ThenType(k);
+  parrotly::HostFileSystem host("/", bench.dir());
+  parrotly::TextFiles files(host);
+  parrotly::TextScreen screen(display, keyboard);
+  NoOutput out;
+  parrotly::Program program{.screen = screen, .files = files, .standard_output = out};
+  parrotly::RunMainSequence(program, "CONFIG.OLX");
+  return display.fulls;
+}
+
+std::string Ms(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f ms", seconds * 1000);
+  return text;
+}
+
+std::string Microseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f µs", seconds * 1e6);
+  return text;
+}
+
+std::string Mib(long kib) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f MiB", static_cast<double>(kib) / 1024);
+  return text;
+}
+
+std::string Ratio(double a, double b) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx", a / b);
+  return text;
+}
+
+struct Row {
+  std::string what, parrotly, baseline, ratio, target, met;
+};
+
+void PrintTable(const std::vector<Row>& rows) {
+  std::size_t w[6] = {7, 8, 8, 5, 6, 3};
+  const auto widths = [&](const Row& r) {
+    const std::string* cells[6] = {&r.what, &r.parrotly, &r.baseline, &r.ratio, &r.target, &r.met};
+    for (int i = 0; i < 6; ++i) {
+      // Count characters, not bytes (the table holds a few UTF-8 signs).
+      std::size_t n = 0;
+      for (unsigned char c : *cells[i]) n += (c & 0xc0) != 0x80;
+      w[i] = std::max(w[i], n);
+    }
+  };
+  const Row head{"Measure", "Parrotly", "Baseline", "Ratio", "Target", "Met"};
+  widths(head);
+  for (const Row& r : rows) widths(r);
+  const auto print = [&](const Row& r) {
+    const std::string* cells[6] = {&r.what, &r.parrotly, &r.baseline, &r.ratio, &r.target, &r.met};
+    std::printf("|");
+    for (int i = 0; i < 6; ++i) {
+      std::size_t n = 0;
+      for (unsigned char c : *cells[i]) n += (c & 0xc0) != 0x80;
+      std::printf(" %s%s |", cells[i]->c_str(), std::string(w[i] - n, ' ').c_str());
+    }
+    std::printf("\n");
+  };
+  print(head);
+  std::printf("|");
+  for (std::size_t width : w) std::printf("%s|", std::string(width + 2, '-').c_str());
+  std::printf("\n");
+  for (const Row& r : rows) print(r);
+}
+
+const char* Met(bool met) {
+  return met ? "yes" : "NO";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: parrotly_bench PARROTLY [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
+  Bench bench(fs::absolute(argv[1]).string());
+  std::vector<Row> rows;
+
+  // The whole scripted run against cp and sed over the same message.
+  const RunFigures run = MedianOf(runs, [&] { return ScriptedRun(bench, {"CONFIG.OLX"}, "1"); });
+  const RunFigures cp = MedianOf(runs, [&] {
+    return PlainRun(bench, {"cp", "OLD.MSG", "COPY.MSG"}, "CP.OUT");
+  });
+  const RunFigures sed = MedianOf(runs, [&] {
+    return PlainRun(bench, {"sed", "s/^/> /", "OLD.MSG"}, "SED.OUT");
+  });
+  rows.push_back(
+      {"Whole run, 200 lines, Simple, keys piped (median of " + std::to_string(runs) + ")",
+       Ms(run.wall), "cp " + Ms(cp.wall), Ratio(run.wall, cp.wall), "≤ 3x cp",
+       Met(run.wall <= 3 * cp.wall)});
+  rows.push_back({"  the same against sed prefixing every line", Ms(run.wall),
+                  "sed " + Ms(sed.wall), Ratio(run.wall, sed.wall), "", ""});
+  rows.push_back({"Peak memory of that run (max RSS)", Mib(run.peak_kib), "cp " + Mib(cp.peak_kib),
+                  Ratio(static_cast<double>(run.peak_kib), static_cast<double>(cp.peak_kib)),
+                  "< 4 MiB", Met(run.peak_kib < 4 * 1024)});
+
+  // Bytes to the terminal on the 5, 2, n, 3, y path, typed on the terminal.
+  const std::vector<std::string> path{"5", "2", "n", "3", "y"};
+  std::vector<std::size_t> sent;
+  {
+    Child::Setup setup;
+    setup.argv = {bench.parrotly(), "CONFIG.OLX"};
+    setup.directory = bench.dir();
+    Child child(setup);
+    child.WaitUntilIdle();
+    sent.push_back(child.bytes());
+    for (const auto& key : path) {
+      const std::size_t before = child.bytes();
+      child.Type(key);
+      if (key == "y") {
+        child.WaitForExit();
+      } else {
+        child.WaitUntilIdle();
+      }
+      sent.push_back(child.bytes() - before);
+    }
+  }
+  const std::vector<std::size_t> full = FullRedraws(bench, path);
+  const char* screens[] = {"Start to the first menu (banner, working area, menu)",
+                           "  after 5: ExampleMenu",
+                           "  after 2: Funny preview",
+                           "  after n: message reloaded, ExampleMenu",
+                           "  after 3: Window preview",
+                           "  after y: reply written, Finish, terminal given back"};
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const std::string base = i < full.size() ? std::to_string(full[i]) + " B full redraw" : "-";
+    std::string target;
+    std::string met;
+    if (i == 0) {
+      target = "≤ 2,650 B";
+      met = Met(sent[i] <= 2650);
+    } else if (i == 1) {
+      target = "≤ 195 B";
+      met = Met(sent[i] <= 195);
+    }
+    rows.push_back(
+        {std::string("Terminal bytes: ") + screens[i], std::to_string(sent[i]) + " B", base,
+         i < full.size() ? Ratio(static_cast<double>(sent[i]), static_cast<double>(full[i])) : "",
+         target, met});
+  }
+
+  // CPU while the menu waits for a key for 5 seconds.
+  {
+    Child::Setup setup;
+    setup.argv = {bench.parrotly(), "CONFIG.OLX"};
+    setup.directory = bench.dir();
+    Child child(setup);
+    child.WaitUntilIdle();
+    const double before = child.CpuSeconds();
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) child.Pump(50);
+    const double used = child.CpuSeconds() - before;
+    child.Signal(SIGTERM);
+    child.WaitForExit();
+    rows.push_back({"CPU time while the menu waits 5 s for a key", Microseconds(used), "", "",
+                    "< 10 ms", Met(used >= 0 && used < 0.010)});
+  }
+
+  // A 100 MB configuration: without a line end, and as lines of 80 characters.
+  {
+    const std::string block(1 << 20, 'W');
+    {
+      std::ofstream big(bench.dir() / "BIG.CFG", std::ios::binary);
+      for (int i = 0; i < 100; ++i)
+        big.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    std::string lines;
+    for (int i = 0; i < 13108; ++i) {
+      lines += "SETTING" + std::to_string(i % 10) + " = " + std::string(68, 'v') + "\r\n";
+    }
+    lines.resize(1 << 20);
+    {
+      std::ofstream big(bench.dir() / "LINES.CFG", std::ios::binary);
+      for (int i = 0; i < 100; ++i)
+        big.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+      big << "QUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n";
+    }
+    // The help screen's two prompts take the two Enters.
+    const RunFigures no_end = MedianOf(3, [&] { return ScriptedRun(bench, {"BIG.CFG"}, "\r\r"); });
+    rows.push_back({"100 MB configuration without a line end, whole run", Ms(no_end.wall), "", "",
+                    "< 1 s", Met(no_end.wall < 1.0)});
+    const RunFigures with_lines =
+        MedianOf(3, [&] { return ScriptedRun(bench, {"LINES.CFG"}, "1"); });
+    rows.push_back({"  100 MB configuration of 80-character lines, whole run", Ms(with_lines.wall),
+                    "", "", "", ""});
+    rows.push_back({"  peak memory of that run", Mib(with_lines.peak_kib), "", "", "", ""});
+    fs::remove(bench.dir() / "BIG.CFG");
+    fs::remove(bench.dir() / "LINES.CFG");
+  }
+
+  PrintTable(rows);
+  return 0;
+}

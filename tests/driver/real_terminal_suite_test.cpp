@@ -1,0 +1,407 @@
+// Every screen of build/parrotly once, on a real pseudo-terminal read back
+// through a terminal emulator. Each walk is also run in process on the screen
+// model with the same keys; the terminal must show the model's cells (glyph,
+// colours, blink) and cursor at every wait for a key, and the two runs must
+// leave the same files behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "console/file_system.h"
+#include "console/terminal_display.h"
+#include "console/text_files.h"
+#include "console/text_screen.h"
+#include "driver/main_sequence.h"
+#include "driver/program.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace parrotly {
+namespace {
+
+using testing::PtyOptions;
+using testing::PtyTerminal;
+using testing::ShownCell;
+using testing::TempDir;
+
+// The files a walk starts from.
+enum class Setting {
+  kTypical,          // CONFIG.OLX, work\HEADER.DAT and work\OLD.MSG
+  kNoHeader,         // as typical, without HEADER.DAT
+  kNoConfiguration,  // an empty folder
+};
+
+// A message that exercises the screen: a line wider than the screen, an
+// empty line, a tab, code page 437 letters and a block above 127.
+constexpr std::string_view kMessage =
+    "Hi Marta,\r\n"
+    "\r\n"
+    "Last week you asked what the flock eats once the frost sets in, so here is the whole "
+    "list, as promised.\r\n"
+    "\tSunflower seeds at the caf\x82, \xB0 millet \xB1 and dried fruit.\r\n"
+    "Joe\r\n";
+
+void WriteSetting(const std::filesystem::path& dir, Setting setting) {
+  auto write = [&](const std::filesystem::path& relative, std::string_view bytes) {
+    std::filesystem::create_directories((dir / relative).parent_path());
+    std::ofstream(dir / relative, std::ios::binary) << bytes;
+  };
+  std::filesystem::create_directories(dir);
+  if (setting == Setting::kNoConfiguration) return;
+  write("Config.Olx", "WORK = work\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n");
+  write("work/OLD.MSG", kMessage);
+  if (setting == Setting::kTypical) {
+    write("work/Header.Dat",
+          "C_ECHO\r\nMarta Lindqvist\r\nJoe Ramirez\r\nFeeding wild parrots in winter\r\n");
+  }
+}
+
+// Every file below dir with its bytes, for comparing what two runs left.
+std::vector<std::pair<std::string, std::string>> Files(const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.emplace_back(std::filesystem::relative(entry.path(), dir).string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Keys in batches, one batch for each time the program waits for a key, as a
+// person types after looking at the screen. The screen is kept at each such
+// wait: those are the screens the terminal must show.
+class SteppedKeyboard : public Keyboard {
+ public:
+  explicit SteppedKeyboard(const std::vector<std::string>& batches) {
+    for (const auto& batch : batches) batches_.emplace_back(batch.begin(), batch.end());
+  }
+  void Watch(const TextScreen& screen) { screen_ = &screen; }
+
+  std::string Poll() override {
+    if (now_.empty()) return {};
+    std::string key(1, now_.front());
+    now_.pop_front();
+    return key;
+  }
+  void Wait() override {
+    if (!now_.empty()) return;
+    if (batches_.empty()) throw RunStopped{RunStopped::Why::kInputEnded};
+    waits.push_back(Frame::Of(*screen_));
+    now_ = std::move(batches_.front());
+    batches_.pop_front();
+  }
+  void DiscardTypeAhead() override { now_.clear(); }
+
+  std::vector<Frame> waits;
+
+ private:
+  const TextScreen* screen_ = nullptr;
+  std::deque<char> now_;
+  std::deque<std::deque<char>> batches_;
+};
+
+class NoDisplay : public Display {
+ public:
+  void Present(const TextScreen&) override {}
+  void Beep() override {}
+};
+
+class ScreenOutput : public StandardOutput {
+ public:
+  explicit ScreenOutput(TextScreen& screen) : screen_(screen) {}
+  void Write(std::string_view bytes) override { screen_.WriteConsoleOutput(bytes); }
+
+ private:
+  TextScreen& screen_;
+};
+
+struct ModelRun {
+  std::vector<Frame> waits;  // the screen at each wait for a key
+  Frame end;                 // the screen the run leaves
+};
+
+// The same run in process, as on a terminal that is both input and output.
+ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_line,
+                  const std::vector<std::string>& batches) {
+  NoDisplay display;
+  SteppedKeyboard keyboard(batches);
+  TextScreen screen(display, keyboard);
+  keyboard.Watch(screen);
+  HostFileSystem file_system("/", dir);
+  TextFiles files(file_system);
+  ScreenOutput output(screen);
+  Program program{screen, files, output};
+  program.console_in_and_out = true;
+  program.closing_pause = std::chrono::milliseconds{0};
+  RunMainSequence(program, command_line);
+  return {keyboard.waits, Frame::Of(screen)};
+}
+
+ShownCell Expected(const Cell& cell) {
+  return {cell.code == 0 ? 32 : cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
+          (cell.attribute & 0x80) != 0};
+}
+
+// The model rows the terminal shows: all 25, or the bottom ones when it has
+// fewer rows.
+int FirstModelRow(const PtyTerminal& t) {
+  return kScreenRows - std::min(t.rows(), kScreenRows) + 1;
+}
+
+// The cells the terminal shows otherwise than the frame; empty when all agree.
+std::string Differences(const PtyTerminal& t, const Frame& frame) {
+  const int first = FirstModelRow(t);
+  std::ostringstream out;
+  int count = 0;
+  for (int r = first; r <= kScreenRows; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const ShownCell want = Expected(frame.cells[r - 1][c - 1]);
+      const ShownCell got = t.CellAt(r - first + 1, c);
+      if (testing::LooksSame(want, got)) continue;
+      if (++count <= 6) {
+        out << "model row " << r << " col " << c << ": want " << want.code << " " << want.fore
+            << "/" << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " "
+            << got.fore << "/" << got.back << (got.blink ? " blink" : "") << "\n";
+      }
+    }
+  }
+  if (count > 6) out << count << " cells differ\n";
+  return out.str();
+}
+
+// Waiting for a key the terminal shows the cursor only where a line is typed.
+void ExpectCursor(const PtyTerminal& t, const Frame& frame) {
+  EXPECT_EQ(t.CursorVisible(), frame.cursor != CursorShape::kHidden);
+  if (frame.cursor == CursorShape::kHidden) return;
+  EXPECT_EQ(t.CursorRow(), frame.cursor_row - FirstModelRow(t) + 1);
+  EXPECT_EQ(t.CursorColumn(), std::min(frame.cursor_column, kScreenColumns));
+}
+
+struct Walk {
+  const char* name;
+  Setting setting;
+  const char* command_line;
+  std::vector<std::string> keys;  // one batch per wait
+  int waits;                      // how many times the run waits for a key
+  bool replies;                   // the run writes work\new.msg
+};
+
+const Walk kWalks[] = {
+    {"Simple", Setting::kTypical, "Config.Olx", {"1"}, 1, true},
+    {"Funny", Setting::kTypical, "Config.Olx", {"2"}, 1, true},
+    {"Window", Setting::kTypical, "Config.Olx", {"3"}, 1, true},
+    {"None", Setting::kTypical, "Config.Olx", {"4"}, 1, true},
+    // Keys that are not items change nothing; the example menu, a declined
+    // Window preview, the example menu again, an accepted Funny preview.
+    {"ExamplesDeclinedThenAccepted",
+     Setting::kTypical,
+     "config.olx",
+     {"9x", "5", "3", "n", "2", "y"},
+     6,
+     true},
+    {"EachPreviewByTypeAhead", Setting::kTypical, "Config.Olx", {"51N2N3N4\r"}, 1, true},
+    // The error box, a typed line that is not a number, the box again, the
+    // help page, the end.
+    {"ErrorScreenAndHelpPage",
+     Setting::kNoConfiguration,
+     "NONE.CFG",
+     {"E\r", "\r", "\r"},
+     3,
+     false},
+    {"FailureReportAndClosingWait", Setting::kNoHeader, "Config.Olx", {"x"}, 1, false},
+};
+
+struct Case {
+  const Walk* walk;
+  int rows;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Walk& walk : kWalks) {
+    for (int rows : {25, 24}) cases.push_back({&walk, rows});
+  }
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.walk->name << " at 80x" << c.rows;
+}
+
+class RealTerminal : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealTerminal, ShowsTheModelAtEveryWaitAndLeavesTheSameFiles) {
+  const Walk& walk = *GetParam().walk;
+  const int rows = GetParam().rows;
+  TempDir base;  // one parent, so the two folders cannot share a DOS name
+  const auto model_dir = base.path() / "model";
+  const auto real_dir = base.path() / "real";
+  WriteSetting(model_dir, walk.setting);
+  WriteSetting(real_dir, walk.setting);
+
+  const ModelRun model = RunModel(model_dir, walk.command_line, walk.keys);
+  ASSERT_EQ(static_cast<int>(model.waits.size()), walk.waits) << "the model's run has changed";
+
+  PtyTerminal t(PtyOptions().Arguments({walk.command_line}).In(real_dir).Size(rows, 80));
+  for (std::size_t i = 0; i < model.waits.size(); ++i) {
+    SCOPED_TRACE(::testing::Message()
+                 << "wait " << i + 1 << ", then keys \"" << walk.keys[i] << "\"");
+    const Frame& shot = model.waits[i];
+    ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, shot).empty(); }))
+        << Differences(t, shot) << t.error_output();
+    // Keys typed before the closing wait's pause is over would be dropped.
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+    ExpectCursor(t, shot);
+    t.Type(walk.keys[i]);
+  }
+  ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_EQ(Differences(t, model.end), "");
+  // The end shows the cursor where the run left it.
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(t.CursorRow(), model.end.cursor_row - FirstModelRow(t) + 1);
+  EXPECT_EQ(t.CursorColumn(), std::min(model.end.cursor_column, kScreenColumns));
+  EXPECT_EQ(t.error_output(), "");
+
+  EXPECT_EQ(Files(real_dir), Files(model_dir));
+  EXPECT_EQ(std::filesystem::exists(real_dir / "work" / "new.msg"), walk.replies);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return std::string(param.param.walk->name) + "_80x" + std::to_string(param.param.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, RealTerminal, ::testing::ValuesIn(Cases()), CaseName);
+
+// A terminal that grows from 24 to 25 rows while the first menu waits shows
+// the whole screen at once, the top of the banner included, and the run goes
+// on at the new size.
+TEST(RealTerminalResize, InTheMiddleOfAMenu) {
+  TempDir base;
+  const auto model_dir = base.path() / "model";
+  const auto real_dir = base.path() / "real";
+  WriteSetting(model_dir, Setting::kTypical);
+  WriteSetting(real_dir, Setting::kTypical);
+  const std::vector<std::string> keys = {"5", "1", "y"};
+  const ModelRun model = RunModel(model_dir, "Config.Olx", keys);
+  ASSERT_EQ(model.waits.size(), 3u);
+
+  PtyTerminal t(PtyOptions().Arguments({"Config.Olx"}).In(real_dir).Size(24, 80));
+  ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, model.waits[0]).empty(); }))
+      << Differences(t, model.waits[0]);
+  EXPECT_EQ(t.CellAt(1, 1).code, 186) << "on 24 rows the banner's top row is off the top";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+
+  const std::size_t before = t.bytes_written();
+  t.Resize(25, 80);
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.bytes_written() > before && Differences(t, model.waits[0]).empty();
+  })) << Differences(t, model.waits[0]);
+  EXPECT_EQ(t.CellAt(1, 1).code, 201);
+  EXPECT_FALSE(t.CursorVisible());
+
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "wait " << i + 1);
+    ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, model.waits[i]).empty(); }))
+        << Differences(t, model.waits[i]);
+    t.Type(keys[i]);
+  }
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_EQ(Differences(t, model.end), "");
+  EXPECT_EQ(Files(real_dir), Files(model_dir));
+}
+
+// examples/edit.sh in the source tree the program was built from.
+std::filesystem::path EditScript() {
+  for (auto dir = std::filesystem::path(PARROTLY_BINARY).parent_path(); !dir.empty();
+       dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "examples" / "edit.sh")) return dir / "examples" / "edit.sh";
+    if (dir == dir.root_path()) break;
+  }
+  return {};
+}
+
+// The editor script runs the program on the reader's configuration, then the
+// editor on the reply: the one the reader names, or the one the program wrote,
+// found as the program finds names.
+TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
+  const auto script = EditScript();
+  ASSERT_FALSE(script.empty()) << "no examples/edit.sh above " << PARROTLY_BINARY;
+  struct EditCase {
+    const char* name;
+    bool reply_exists;      // work\Reply.Txt is there before the run
+    bool config_as_folder;  // the folder is given, Config.Olx is looked up
+    const char* given;      // the file the reader names, if any
+    const char* opened;     // what the editor gets, below the folder
+    bool message = true;    // without work\Old.Msg the program ends at once
+  };
+  const EditCase cases[] = {
+      {"AnExistingReplyInAnyCase", true, false, nullptr, "Work/Reply.Txt"},
+      {"ANewReplyInLowerCase", false, false, nullptr, "Work/reply.txt"},
+      {"TheFolderOfConfigOlx", false, true, nullptr, "Work/reply.txt"},
+      {"TheReadersOwnName", false, false, "/elsewhere/reply", "/elsewhere/reply"},
+      // Nothing written: the editor still opens the name the program would use.
+      {"NoReplyWritten", false, false, nullptr, "Work/reply.txt", false},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto folder = std::filesystem::weakly_canonical(dir.path());
+    dir.Write("CONFIG.OLX", "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt  \r\n");
+    if (c.message) dir.Write("Work/Old.Msg", "Hello there.\r\n");
+    dir.Write("Work/HEADER.DAT", "x\r\nPolly\r\nFlint\r\nCrackers\r\n");
+    if (c.reply_exists) dir.Write("Work/Reply.Txt", "an older reply, longer than the new one\r\n");
+    const auto editor =
+        dir.Write("ed.sh", "#!/bin/sh\nprintf %s \"$1\" > \"$(dirname \"$0\")/edited\"\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+
+    std::vector<std::string> arguments = {"-u",
+                                          "VISUAL",
+                                          "EDITOR=" + editor.string(),
+                                          std::string("PARROTLY=") + PARROTLY_BINARY,
+                                          "sh",
+                                          script.string()};
+    arguments.push_back(c.config_as_folder ? folder.string() : (folder / "CONFIG.OLX").string());
+    if (c.given) arguments.push_back(c.given);
+    PtyOptions options = PtyOptions().Arguments(arguments).In("/").Size(25, 80);
+    options.binary = "/usr/bin/env";
+    PtyTerminal t(options);
+    if (c.message) {
+      // The menu on the screen: the program has the keyboard in raw mode.
+      ASSERT_TRUE(t.WaitForText(13, 7, "Which style? ")) << t.error_output();
+      t.Type("4");
+    }
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    EXPECT_EQ(t.error_output(), "");
+
+    const std::filesystem::path opened(c.opened);
+    EXPECT_EQ(dir.Read("edited"), (opened.is_absolute() ? opened : folder / opened).string());
+    // The program wrote the None reply where the script looked for it.
+    const auto written = c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt";
+    if (c.message) {
+      EXPECT_EQ(dir.Read(written), "Hello there.\r\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / written));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parrotly

@@ -1,0 +1,230 @@
+// build/parrotly on a real (pseudo-)terminal with hostile input: a message
+// full of terminal control sequences, stop signals and crashes at each place
+// the run waits, and a terminal that goes away.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+
+namespace parrotly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A work directory that is also the current directory of the run. Its name is
+// a plain 8-character DOS name, so that the run's relative names can never
+// resolve into another test's directory of the same DOS spelling.
+class WorkDirectory {
+ public:
+  WorkDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "phXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  void WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    Write(name, bytes);
+  }
+  std::optional<std::string> Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // CONFIG.OLX without WORK: every file is in the current directory.
+  void WriteSetting(const std::vector<std::string>& header,
+                    const std::vector<std::string>& message) const {
+    WriteLines("CONFIG.OLX", {"QuotedFile = OLD.MSG", "ReplyFile = NEW.MSG"});
+    WriteLines("HEADER.DAT", header);
+    WriteLines("OLD.MSG", message);
+  }
+  PtyOptions Options() const { return PtyOptions().Arguments({"CONFIG.OLX"}).In(path_); }
+
+ private:
+  fs::path path_;
+};
+
+const std::vector<std::string> kHeader{"1", "Polly Perch", "Captain Flint", "Crackers"};
+
+// Why the terminal output is unsafe, or empty when it is not: anything but a
+// CSI sequence after an ESC (OSC titles and clipboard, DCS, APC, a reset),
+// and any C1 control, raw or encoded in UTF-8.
+std::string UnsafeBytes(const std::string& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1b && (i + 1 == out.size() || out[i + 1] != '[')) {
+      return "ESC not followed by [ at byte " + std::to_string(i);
+    }
+    if (b == 0xc2 && i + 1 < out.size()) {
+      const auto next = static_cast<unsigned char>(out[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return "a C1 control in UTF-8 at byte " + std::to_string(i);
+    }
+    if (b >= 0x80 && b <= 0xbf) {
+      // A continuation byte must follow a lead byte or another continuation.
+      const auto before = i == 0 ? 0 : static_cast<unsigned char>(out[i - 1]);
+      if (i == 0 || before < 0x80) return "a raw C1 or stray byte at byte " + std::to_string(i);
+    }
+  }
+  return {};
+}
+
+TEST(TerminalHardening, ControlSequencesInTheMessageNeverReachTheTerminal) {
+  WorkDirectory work;
+  const std::vector<std::string> message{
+      "\x1b]0;TITLE\x07 an OSC title",
+      "\x1b]52;c;aGFja2Vk\x1b\\ the clipboard",
+      "\x9b"
+      "2J\x9d"
+      "0;C1\x9c\x1b[2J\x1b[31mred\x1b"
+      "c\x1bP+q\x1b\\ C1 and CSI",
+  };
+  std::vector<std::string> header = kHeader;
+  header[1] = "\x1b]2;HEADER\x07Polly";
+  work.WriteSetting(header, message);
+
+  PtyTerminal t(work.Options());
+  t.Type("51");  // Show Examples, Simple: the header and the three lines
+  ASSERT_TRUE(t.WaitForText(14, 1, "Is this the style you want? [Y/n] ")) << t.error_output();
+  EXPECT_EQ(UnsafeBytes(t.output()), "");
+  EXPECT_EQ(t.title(), "") << "a message set the window title";
+  // Each byte shows as its code page 437 glyph: ESC as the arrow of code 27,
+  // CSI (155) as the cent sign.
+  EXPECT_EQ(t.RowText(10).substr(0, 5), "\x1b]0;T");
+  EXPECT_EQ(t.RowText(12)[0], '\x9b');
+  EXPECT_EQ(t.RowText(8).substr(38, 4), "\x1b]2;");
+  EXPECT_EQ(t.CellAt(11, 1).fore, 14) << "the colours are the program's own";
+
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(UnsafeBytes(t.output()), "");
+  // The reply carries the bytes as they were: nothing is translated.
+  std::string want =
+      "Quoting Captain Flint in a message to " + header[1] + ", re: Crackers\r\n\r\n";
+  for (const auto& line : message) want += line.substr(0, 75) + "\r\n";
+  EXPECT_EQ(work.Read("new.msg"), want);
+}
+
+// Where a run waits for a key, with the keys that lead there and the text
+// that shows it has arrived.
+struct WaitPoint {
+  const char* name;
+  std::string keys;
+  int row;
+  std::string text;
+  bool header = true;  // Header.Dat exists (without it: the failure report)
+};
+
+const std::vector<WaitPoint> kWaitPoints{
+    {"the style menu", "", 13, "      Which style? "},
+    {"the preview question", "51", 13, "Is this the style you want? [Y/n] "},
+    {"the failure report's closing wait", "", 10, "Hit any key to return to system", false},
+};
+
+void StartAt(const WaitPoint& at, PtyTerminal& t) {
+  ASSERT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0")) << t.error_output();
+  t.Type(at.keys);
+  ASSERT_TRUE(t.WaitForText(at.row, 1, at.text)) << t.RowText(at.row);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+}
+
+void Prepare(const WaitPoint& at, const WorkDirectory& work) {
+  work.WriteSetting(kHeader, {"Hello", "there"});
+  work.Write("NEW.MSG", "an old reply\r\n");
+  if (!at.header) fs::remove(work.path() / "HEADER.DAT");
+}
+
+// The terminal as it was: modes, a visible cursor, and the colours reset
+// after the last colour the run set.
+void ExpectTerminalRestored(const PtyTerminal& t) {
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_TRUE(t.CursorVisible());
+  const std::string& out = t.output();
+  std::size_t last_colour = std::string::npos;
+  bool last_is_reset = false;
+  for (std::size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7e)) ++end;
+    if (end < out.size() && out[end] == 'm') {
+      last_colour = i;
+      const std::string params = out.substr(i + 2, end - i - 2);
+      last_is_reset = params.empty() || params == "0";
+    }
+  }
+  ASSERT_NE(last_colour, std::string::npos) << "no colours at all";
+  EXPECT_TRUE(last_is_reset) << "the terminal is left in the run's colours";
+}
+
+TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
+  for (const WaitPoint& at : kWaitPoints) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
+      WorkDirectory work;
+      Prepare(at, work);
+      PtyTerminal t(work.Options());
+      StartAt(at, t);
+      t.Signal(signal_number);
+      ASSERT_TRUE(t.WaitForExit()) << "the run did not end";
+      EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+      ExpectTerminalRestored(t);
+      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n") << "a stopped run wrote the reply";
+    }
+  }
+}
+
+TEST(TerminalHardening, ACrashAtEveryWaitRestoresTheTerminal) {
+  for (const WaitPoint& at : kWaitPoints) {
+    for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
+      WorkDirectory work;
+      Prepare(at, work);
+      PtyTerminal t(work.Options());
+      StartAt(at, t);
+      t.Signal(signal_number);
+      ASSERT_TRUE(t.WaitForExit());
+      // Dies of the signal (or, under a sanitizer, of its report's abort).
+      EXPECT_TRUE(t.term_signal() != 0 || t.exit_code() != 0) << "the crash is hidden";
+      ExpectTerminalRestored(t);
+    }
+  }
+}
+
+TEST(TerminalHardening, AClosedTerminalAtEveryWaitEndsTheRun) {
+  for (const WaitPoint& at : kWaitPoints) {
+    // With a controlling terminal the hang-up comes as SIGHUP; without one the
+    // program only learns of it from reads that fail with EIO.
+    for (const bool controlling : {true, false}) {
+      SCOPED_TRACE(std::string(at.name) + (controlling ? ", SIGHUP" : ", EIO only"));
+      WorkDirectory work;
+      Prepare(at, work);
+      PtyOptions options = work.Options();
+      options.controlling_terminal = controlling;
+      PtyTerminal t(options);
+      StartAt(at, t);
+      t.HangUp();
+      EXPECT_TRUE(t.WaitForExit()) << "the run must end, not wait or spin";
+      EXPECT_EQ(t.exit_code(), 0);
+      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parrotly::testing

@@ -1,0 +1,114 @@
+// The style menu on a real (pseudo-)terminal: build/parrotly read back
+// through a terminal emulator, from the command line to the reply file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/quoting/expected_quoting.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace parrotly {
+namespace {
+
+using testing::Frame;
+using testing::Lines;
+using testing::PtyOptions;
+using testing::PtyTerminal;
+using testing::ShownCell;
+
+const std::vector<std::string> kMessage = {"1. Ahoy", "2. Avast ye, \x82l\x8Ave!", "3. Belay",
+                                           "4. Unseen"};
+
+ShownCell Shown(const Cell& cell) {
+  return {cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
+          (cell.attribute & 0x80) != 0};
+}
+
+// The cells of the working area (rows 7 to 25) that the terminal shows
+// otherwise than the frame; empty when they agree.
+std::string WorkingAreaDifferences(const PtyTerminal& t, const Frame& frame) {
+  std::ostringstream out;
+  int count = 0;
+  for (int row = 7; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ShownCell want = Shown(frame[row - 1][column - 1]);
+      const ShownCell got = t.CellAt(row, column);
+      if (testing::LooksSame(want, got) || ++count > 8) continue;
+      out << "row " << row << " col " << column << ": want " << want.code << " " << want.fore << "/"
+          << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
+          << "/" << got.back << (got.blink ? " blink" : "") << "\n";
+    }
+  }
+  if (count > 8) out << "... " << count << " cells differ\n";
+  return out.str();
+}
+
+class QuotingTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("CONFIG.OLX", "QUOTEDFILE=OLD.MSG\r\nREPLYFILE=NEW.MSG\r\n");
+    dir.Write("HEADER.DAT", Lines({"1", "Polly", "Flint", "Crackers"}));
+    dir.Write("OLD.MSG", Lines(kMessage));
+  }
+
+  // Waits until the working area shows the frame.
+  void ExpectShown(PtyTerminal& t, const Frame& frame) {
+    EXPECT_TRUE(t.WaitUntil([&] { return WorkingAreaDifferences(t, frame).empty(); }))
+        << WorkingAreaDifferences(t, frame) << t.error_output();
+  }
+
+  void ExpectIdleWhileWaiting(PtyTerminal& t) {
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+    const long ticks = t.CpuTicks();
+    t.Settle(std::chrono::milliseconds{200});
+    EXPECT_LE(t.CpuTicks() - ticks, 2) << "waiting for a key must not spin";
+  }
+
+  void ExpectEndedWithReply(PtyTerminal& t, const std::string& reply) {
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_EQ(dir.Read("new.msg"), reply);
+  }
+
+  testing::TempDir dir;
+};
+
+TEST_F(QuotingTerminal, TheMenuThenOneWritesTheReply) {
+  PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(dir.path()));
+  ExpectShown(t, testing::StyleMenuFrame());
+  ExpectIdleWhileWaiting(t);
+
+  t.Type("1");
+
+  ExpectEndedWithReply(
+      t, Lines(testing::Join({testing::Simple("Polly", "Flint", "Crackers"), ""}, kMessage)));
+}
+
+TEST_F(QuotingTerminal, ThePreviewPathWithADecline) {
+  PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(dir.path()));
+  ExpectShown(t, testing::StyleMenuFrame());
+  t.Type("5");
+  ExpectShown(t, testing::ExampleMenuFrame());
+  t.Type("3");
+  const auto window =
+      testing::box::Rows("Flint", testing::Framed({kMessage[0], kMessage[1], kMessage[2]}));
+  ExpectShown(t, testing::PreviewFrame(window));
+  ExpectIdleWhileWaiting(t);
+  t.Type("n");
+  ExpectShown(t, testing::ExampleMenuFrame());
+  t.Type("3");
+  ExpectShown(t, testing::PreviewFrame(window));
+
+  t.Type("\r");
+
+  ExpectEndedWithReply(t, Lines(testing::box::Rows("Flint", testing::Framed(kMessage))));
+}
+
+}  // namespace
+}  // namespace parrotly
