@@ -28,9 +28,9 @@ class TextFiles;
 namespace parrotly::testing {
 
 // The screen as it stood at one moment.
-struct ScreenFrame : Frame {
+struct ScreenFrame : ::parrotly::Frame {
   const Cell& At(int row, int column) const { return cells[row - 1][column - 1]; }
-  static ScreenFrame Of(const TextScreen& screen) { return {Frame::Of(screen)}; }
+  static ScreenFrame Of(const TextScreen& screen) { return {::parrotly::Frame::Of(screen)}; }
 };
 
 // Keeps every frame shown, so a test can look at the screen as it stood while
