@@ -198,7 +198,10 @@ HostFile HostFileSystem::OpenInput(const DosPath& path) {
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw Failure(kFileNotFound);
-  if (S_ISDIR(info.st_mode)) throw Failure(kPathFileAccessError);
+  // Only a regular file is sure to end: a device such as /dev/zero or a pipe
+  // that never closes would keep a reading stage busy for ever, deaf to keys
+  // and signals. Such names are refused as a directory is.
+  if (!S_ISREG(info.st_mode)) throw Failure(kPathFileAccessError);
   ClearNonBlocking(file.get());
   if (LockedByOther(file.get(), Access::kInput)) throw Failure(kPermissionDenied);
   return file.release();

@@ -79,12 +79,13 @@ class FileSystem {
 // host; the check is made on every open that succeeds.
 //
 // Host errors: a missing or non-directory part of the path gives "Path not
-// found"; EACCES, EPERM, EROFS and directories "Path/File access error"; a
+// found"; EACCES, EPERM, EROFS, directories, and for input anything but a
+// regular file (a device or pipe need never end) "Path/File access error"; a
 // file the write takes fewer bytes of, or ENOSPC, EDQUOT, EFBIG, "Disk full";
 // no room for a new entry (ENOSPC, EDQUOT, EMLINK) and EMFILE, ENFILE
 // "Too many files" for output; everything else "File not found" for input and
-// "Too many files" for output. Devices and pipes are opened without waiting
-// and are never cut to length 0. Errors of the final close are not reported:
+// "Too many files" for output. Devices and pipes are opened for output
+// without waiting and are never cut to length 0. Errors of the final close are not reported:
 // the bytes have been written by then.
 class HostFileSystem : public FileSystem {
  public:

@@ -45,6 +45,8 @@ TEST_F(HostFilesTest, OpeningFailsByCause) {
                                    std::filesystem::perms::group_read |
                                    std::filesystem::perms::others_read);
   dir.MakeDirectory("subdir");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
 
   enum Way { kInput, kOutput };
   const struct {
@@ -70,6 +72,8 @@ TEST_F(HostFilesTest, OpeningFailsByCause) {
       {"directory as a file, output", kOutput, "SUBDIR", 1, kPathFileAccessError},
       {"read-only file for output", kOutput, "READONLY.TXT", 1, kPathFileAccessError},
       {"read-only file for input", kInput, "READONLY.TXT", 1, 0},
+      {"a device never ends, so it is no input", kInput, "ZERO", 1, kPathFileAccessError},
+      {"nor is a pipe", kInput, "PIPE", 1, kPathFileAccessError},
       {"another drive, relative", kInput, "D:HERE.TXT", 1, kDeviceUnavailable},
       {"another drive, absolute", kOutput, "D:\\HERE.TXT", 1, kPathNotFound},
       {"above the root", kInput, "..\\HERE.TXT", 1, kBadFileName},
