@@ -397,9 +397,7 @@ const char* Met(bool met) {
   return met ? "yes" : "NO";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Measure(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: parrotly_bench PARROTLY [RUNS]\n");
     return 2;
@@ -424,7 +422,7 @@ int main(int argc, char** argv) {
                   "sed " + Ms(sed.wall), Ratio(run.wall, sed.wall), "", ""});
   rows.push_back({"Peak memory of that run (max RSS)", Mib(run.peak_kib), "cp " + Mib(cp.peak_kib),
                   Ratio(static_cast<double>(run.peak_kib), static_cast<double>(cp.peak_kib)),
-                  "< 4 MiB", Met(run.peak_kib < 4 * 1024)});
+                  "< 4 MiB", Met(run.peak_kib < 4L * 1024)});
 
   // Bytes to the terminal on the 5, 2, n, 3, y path, typed on the terminal.
   const std::vector<std::string> path{"5", "2", "n", "3", "y"};
@@ -522,4 +520,15 @@ int main(int argc, char** argv) {
 
   PrintTable(rows);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Measure(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "parrotly_bench: %s\n", error.what());
+    return 1;
+  }
 }

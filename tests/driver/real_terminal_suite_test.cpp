@@ -24,6 +24,7 @@
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
 #include "driver/program.h"
+#include "driver/screen_output.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -117,15 +118,6 @@ class NoDisplay : public Display {
  public:
   void Present(const TextScreen&) override {}
   void Beep() override {}
-};
-
-class ScreenOutput : public StandardOutput {
- public:
-  explicit ScreenOutput(TextScreen& screen) : screen_(screen) {}
-  void Write(std::string_view bytes) override { screen_.WriteConsoleOutput(bytes); }
-
- private:
-  TextScreen& screen_;
 };
 
 struct ModelRun {
