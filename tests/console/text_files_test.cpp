@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -341,32 +340,6 @@ TEST_F(TextFilesTest, DiskFullOnTheHost) {
   files.WriteText(3, "short");
   EXPECT_EQ(FailureOf([&] { files.CloseChannel(3); }), kDiskFull);
   EXPECT_EQ(FailureOf([&] { files.WriteText(3, "x"); }), kBadFileNameOrNumber);
-}
-
-// Prints how fast the lines of a large file are read.
-TEST_F(TextFilesTest, BenchmarkReadingLines) {
-  std::string block;
-  while (block.size() < (1 << 20)) block += "A line of a message as it might be quoted.\r\n";
-  const int megabytes = 16;
-  {
-    std::FILE* out = std::fopen((dir.path() / "big.txt").c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    for (int i = 0; i < megabytes; ++i) std::fwrite(block.data(), 1, block.size(), out);
-    std::fclose(out);
-  }
-  HostFileSystem plain(dir.path(), dir.path());
-  TextFiles reader(plain);
-  const auto start = std::chrono::steady_clock::now();
-  reader.OpenInput("BIG.TXT", 2);
-  std::size_t lines = 0;
-  while (!reader.AtEnd(2)) {
-    reader.ReadLine(2);
-    ++lines;
-  }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const double mb = static_cast<double>(block.size()) * megabytes / 1e6;
-  std::printf("[ figures  ] %zu lines, %.1f MB in %.3f s: %.0f MB/s\n", lines, mb, took.count(),
-              mb / took.count());
 }
 
 }  // namespace
