@@ -63,16 +63,7 @@ struct QuotingRig {
   HostFileSystem file_system{dir.path(), dir.path()};
   TextFiles files{file_system};
   NoStandardOutput standard_output;
-  Program program{.screen = screen,
-                  .files = files,
-                  .standard_output = standard_output,
-                  .ConfigPath = {},
-                  .WorkDir = {},
-                  .QuotedFile = {},
-                  .ReplyFile = {},
-                  .MessageHeader = {},
-                  .MessageLines = {},
-                  .Answer = {}};
+  Program program{.screen = screen, .files = files, .standard_output = standard_output};
 };
 
 }  // namespace parrotly::testing

@@ -22,17 +22,8 @@ WholeRun::WholeRun(RunOptions options) {
   if (options.output_is_screen) output_.screen = &screen_;
   file_system_ = std::make_unique<FaultyFileSystem>(root(), root());
   files_ = std::make_unique<TextFiles>(*file_system_);
-  // Every member named: the strings have no initializers of their own.
-  program_ = std::unique_ptr<Program>(new Program{.screen = screen_,
-                                                  .files = *files_,
-                                                  .standard_output = output_,
-                                                  .ConfigPath = {},
-                                                  .WorkDir = {},
-                                                  .QuotedFile = {},
-                                                  .ReplyFile = {},
-                                                  .MessageHeader = {},
-                                                  .MessageLines = {},
-                                                  .Answer = {}});
+  program_ = std::unique_ptr<Program>(
+      new Program{.screen = screen_, .files = *files_, .standard_output = output_});
   program_->console_in_and_out = options.console_in_and_out;
   program_->closing_pause = std::chrono::milliseconds(0);
 }
