@@ -260,7 +260,9 @@ std::string TextScreen::ReadLineWithEcho() {
   const int start_row = row_;
   const int start_column = column_;
   auto place = [&](size_t index) {
-    if (index == 0) {
+    // Where the text starts. A prompt that filled its row leaves the wrap
+    // pending; once something is typed, the text starts on the next row.
+    if (index == 0 && (text.empty() || start_column <= kScreenColumns)) {
       row_ = std::max(start_row - (scrolls_ - start_scrolls), 1);
       column_ = start_column;
       return;

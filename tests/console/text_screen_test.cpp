@@ -419,6 +419,35 @@ TEST(PromptNumber, EchoWrapsAndScrollsAtTheBottom) {
   EXPECT_EQ(s.CursorRow(), 25);
 }
 
+// Records where the cursor stands each time the screen is shown.
+class CursorDisplay : public Display {
+ public:
+  void Present(const TextScreen& screen) override {
+    shown.emplace_back(screen.CursorRow(), screen.CursorColumn());
+  }
+  void Beep() override {}
+  std::vector<std::pair<int, int>> shown;
+};
+
+TEST(PromptNumber, EditsALineThatStartsAfterAFullRow) {
+  CursorDisplay display;
+  ScriptedKeyboard keyboard;
+  TextScreen s(display, keyboard);
+  s.SetViewport(7, 25);
+  s.MoveCursor(25, 71);
+  keyboard.Type("12");
+  keyboard.Press(Ext(71));  // Home, then overwrite the first digit
+  keyboard.ThenType("3\r");
+  EXPECT_EQ(s.PromptNumber("Number? _:"), 32);
+  // The prompt filled row 25; the typed line wrapped (one scroll), Enter
+  // scrolled once more.
+  EXPECT_EQ(s.RowText(23).substr(70), "Number? _:");
+  EXPECT_EQ(s.RowText(24).substr(0, 3), "32 ");
+  // After Home the cursor showed on the first digit, not at the prompt's end.
+  ASSERT_EQ(display.shown.size(), 1u);
+  EXPECT_EQ(display.shown[0], std::make_pair(25, 1));
+}
+
 TEST(PromptNumber, CursorShowsOnlyWhileWaiting) {
   FakeConsole console;
   TextScreen& s = console.screen;
