@@ -84,7 +84,10 @@ DosPath ResolveDosName(std::string_view name, char current_drive,
   while (true) {
     const auto end = std::find_if(remaining.begin(), remaining.end(), IsSeparator);
     const std::string_view piece(remaining.begin(), end);
-    if (piece == "..") {
+    if (piece.empty() && end != remaining.end()) {
+      // Doubled separators, as in a work directory given with its own
+      // trailing backslash ("C:\JUNK\" + "\" + name), name one separator.
+    } else if (piece == "..") {
       if (path.parts.empty()) BadFileName();
       path.parts.pop_back();
     } else if (piece != ".") {

@@ -39,11 +39,11 @@ std::optional<std::string> DosPartForm(std::string_view part);
 
 // Resolves a name given to an open. Raises "Device unavailable" when the name
 // is relative and its drive does not exist or has no readable current
-// directory, and "Bad file name" when it breaks the name rules. An empty path
-// part (two separators, a separator at the end, a drive or root alone) breaks
-// them too. The 129-character limit applies to the resolved full path, so it
-// counts the current directory and the parts in their 8.3 form. An absolute
-// name on a drive that does not exist resolves; the open then finds no path.
+// directory, and "Bad file name" when it breaks the name rules. Two or more
+// separators in a row count as one; a name that ends in a separator, or a
+// drive or root alone, has no file name and breaks the rules. The 129-character limit applies to
+// the resolved full path, so it counts the current directory and the parts in their 8.3 form. An
+// absolute name on a drive that does not exist resolves; the open then finds no path.
 DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives);
 
 }  // namespace parrotly

@@ -60,7 +60,9 @@ TEST(DosNames, ResolvesAgainstTheCurrentDirectory) {
           {"the root alone", "C:\\", "", kBadFileName},
           {"a drive alone", "C:", "", kBadFileName},
           {"ends in a separator", "C:\\OLX\\", "", kBadFileName},
-          {"two separators", "C:\\OLX\\\\X", "", kBadFileName},
+          {"two separators count as one", "C:\\OLX\\\\X", "C:\\OLX\\X"},
+          {"doubled slashes too", "//A//X", "C:\\A\\X"},
+          {"doubled separators at the end", "C:\\OLX\\\\", "", kBadFileName},
       },
       drives);
 }

@@ -38,6 +38,21 @@ TEST(LoadMessage, HoldsAtMostTwoHundredLines) {
   }
 }
 
+// A work directory written with its own trailing backslash is the same
+// directory: the doubled separator before "Header.Dat" names one.
+TEST(ReadHeader, WorkDirectoryWithItsOwnTrailingBackslash) {
+  WholeRun run;
+  run.WriteTypicalSetting(NumberedLines(2));
+  run.WriteLines("OLX\\CONFIG.OLX",
+                 {"Work = C:\\WORK\\", "QuotedFile = OLD.MSG", "ReplyFile = NEW.MSG"});
+  run.Run("C:\\OLX\\");
+  const Program& p = run.program();
+  EXPECT_EQ(p.WorkDir, "C:\\WORK\\\\");
+  EXPECT_EQ(run.output().bytes, "");
+  EXPECT_EQ(p.MessageHeader.FromName, WholeRun::kFromName);
+  EXPECT_EQ(p.LineCount, 2);
+}
+
 TEST(LoadMessage, KeepsEmptyLinesAndTheLastLineWithoutLineEnd) {
   WholeRun run;
   run.WriteTypicalSetting();
