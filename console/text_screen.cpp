@@ -173,10 +173,14 @@ void TextScreen::PutCharacter(unsigned char c) {
   }
 }
 
+void TextScreen::PutCharacters(std::string_view text) {
+  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+}
+
 void TextScreen::WriteText(std::string_view text) {
   const int room = kScreenColumns - column_ + 1;
   if (static_cast<int>(text.size()) > room && column_ != 1) EndLine();
-  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+  PutCharacters(text);
 }
 
 void TextScreen::TabTo(int column) {
@@ -230,17 +234,17 @@ std::string TextScreen::RowText(int row) const {
 
 int TextScreen::PromptNumber(std::string_view prompt) {
   for (;;) {
-    for (char c : prompt) PutCharacter(static_cast<unsigned char>(c));
+    PutCharacters(prompt);
     int value = 0;
     const Reading reading = ReadNumber(ReadLineWithEcho(), value);
     EndLine();
     if (reading == Reading::kNumber) return value;
     if (reading == Reading::kOverflow) {
       EndLine();
-      for (char c : std::string_view("Overflow")) PutCharacter(static_cast<unsigned char>(c));
+      PutCharacters("Overflow");
     }
     EndLine();
-    for (char c : std::string_view("Redo from start")) PutCharacter(static_cast<unsigned char>(c));
+    PutCharacters("Redo from start");
     EndLine();
   }
 }
@@ -279,7 +283,7 @@ std::string TextScreen::ReadLineWithEcho() {
   // Shows text from index on, then blanks what the edit removed.
   auto redraw = [&](size_t from, size_t removed) {
     place(from);
-    for (size_t i = from; i < text.size(); ++i) PutCharacter(static_cast<unsigned char>(text[i]));
+    PutCharacters(std::string_view(text).substr(from));
     for (size_t i = 0; i < removed; ++i) PutCharacter(' ');
     place(pos);
   };
@@ -317,7 +321,7 @@ std::string TextScreen::ReadLineWithEcho() {
         keyboard_.DiscardTypeAhead();
         pos = text.size();
         place(pos);
-        for (char b : std::string_view("*Break*")) PutCharacter(static_cast<unsigned char>(b));
+        PutCharacters("*Break*");
         throw RunStopped{RunStopped::Why::kBreak};
       }
       if (c == kBackspace) {

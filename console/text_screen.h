@@ -94,6 +94,8 @@ class TextScreen : public TextOutput {
  private:
   std::uint8_t Attribute() const;
   void PutCharacter(unsigned char c);
+  // The character rule for each character, without the fit rule.
+  void PutCharacters(std::string_view text);
   void ScrollUp();
   std::string ReadLineWithEcho();
 

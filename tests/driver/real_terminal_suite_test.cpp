@@ -25,6 +25,7 @@
 #include "driver/main_sequence.h"
 #include "driver/program.h"
 #include "driver/screen_output.h"
+#include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -114,12 +115,6 @@ class SteppedKeyboard : public Keyboard {
   std::deque<std::deque<char>> batches_;
 };
 
-class NoDisplay : public Display {
- public:
-  void Present(const TextScreen&) override {}
-  void Beep() override {}
-};
-
 struct ModelRun {
   std::vector<Frame> waits;  // the screen at each wait for a key
   Frame end;                 // the screen the run leaves
@@ -128,7 +123,7 @@ struct ModelRun {
 // The same run in process, as on a terminal that is both input and output.
 ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_line,
                   const std::vector<std::string>& batches) {
-  NoDisplay display;
+  testing::MemoryDisplay display;
   SteppedKeyboard keyboard(batches);
   TextScreen screen(display, keyboard);
   keyboard.Watch(screen);

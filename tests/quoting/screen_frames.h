@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal_display.h"
 #include "console/text_screen.h"
 
 namespace parrotly::testing {
@@ -17,13 +18,7 @@ namespace parrotly::testing {
 using Frame = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
 
 inline Frame Snapshot(const TextScreen& screen) {
-  Frame frame;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      frame[row - 1][column - 1] = screen.CellAt(row, column);
-    }
-  }
-  return frame;
+  return ::parrotly::Frame::Of(screen).cells;
 }
 
 // Keeps every frame it is shown.
