@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "console/file_system.h"
-#include "console/terminal_display.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
-#include "driver/program.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 
 namespace {

@@ -51,6 +51,26 @@ class Keyboard {
 // The 80 by 25 text screen model with its colour pair, cursor and viewport.
 // It does no I/O of its own: it hands frames to its Display and takes keys
 // from its Keyboard.
+//
+// How text lands on the screen:
+// - The character rule: each character goes to the cursor's cell, which then
+//   moves one column right. After column 80 the wrap is pending (the cursor
+//   column reads 81, shown on column 80); the next printable character first
+//   ends the line. Ending a line goes to column 1 of the next row; on the
+//   viewport's bottom row, and on row 25 below the viewport, the viewport
+//   scrolls up one row and the cursor is on its bottom row. Control codes take
+//   no cell: 7 beeps, 9 writes spaces up to the next column 9, 17, 25 ...,
+//   10 and 13 end the line, 11 goes to the viewport's top left, 12 is
+//   ClearScreen, 28 to 31 move the cursor right, left, up and down without
+//   leaving the viewport.
+// - The fit rule: WriteText first ends the line when the text is longer than
+//   the room left on the row and the cursor is not in column 1; then every
+//   character goes by the character rule. A text longer than a row so wraps
+//   onto the following rows, and one that fills its row exactly leaves the
+//   wrap pending.
+// - TabTo(n) writes spaces up to column n (taken modulo 80, 1 to 80); when
+//   the cursor is already past it, the line ends first. WriteSpaces(n) writes
+//   n modulo 80 spaces by the character rule.
 class TextScreen : public TextOutput {
  public:
   TextScreen(Display& display, Keyboard& keyboard);
@@ -60,22 +80,34 @@ class TextScreen : public TextOutput {
   void SetColor(std::optional<int> fore, std::optional<int> back = std::nullopt);
   void MoveCursor(std::optional<int> row, std::optional<int> column = std::nullopt);
   void SetViewport(int top, int bottom);
+  // By the fit rule.
   void WriteText(std::string_view text) override;
   void EndLine() override;
   void TabTo(int column) override;
   void WriteSpaces(int count);
-  std::string PollKey();
-  int PromptNumber(std::string_view prompt);
+  // By the character rule alone, as prompts and echoed typing are written.
+  void WriteCharacters(std::string_view text);
 
+  std::string PollKey();
   // Shows the frame, then blocks until a key may be waiting. Key loops call it
   // when PollKey comes back empty, so waiting costs no CPU.
   void WaitForKey();
+  void DiscardTypeAhead();
   // Shows the frame now (the end of the run).
   void Present();
+  void Beep();
+
   // Bytes written to standard output when it is this screen: a carriage return
   // goes to column 1, a line feed one row down (scrolling at the bottom of the
   // viewport); every other byte by the character rule.
   void WriteConsoleOutput(std::string_view bytes);
+
+  // For the line editor, which follows its own text: the cursor put anywhere,
+  // a pending wrap (column 81) included, without the tests of MoveCursor; the
+  // cursor's shape; and the number of viewport scrolls so far.
+  void PutCursor(int row, int column);
+  void SetCursorShape(CursorShape shape) { cursor_ = shape; }
+  int Scrolls() const { return scrolls_; }
 
   const Cell& CellAt(int row, int column) const { return cells_[row - 1][column - 1]; }
   int ForeColor() const { return fore_; }
@@ -86,7 +118,6 @@ class TextScreen : public TextOutput {
   int ViewTop() const { return top_; }
   int ViewBottom() const { return bottom_; }
   CursorShape Cursor() const { return cursor_; }
-  Keyboard& keyboard() { return keyboard_; }
 
   // The characters of a row as a text, for tests and reports.
   std::string RowText(int row) const;
@@ -94,10 +125,7 @@ class TextScreen : public TextOutput {
  private:
   std::uint8_t Attribute() const;
   void PutCharacter(unsigned char c);
-  // The character rule for each character, without the fit rule.
-  void PutCharacters(std::string_view text);
   void ScrollUp();
-  std::string ReadLineWithEcho();
 
   Display& display_;
   Keyboard& keyboard_;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "console/failure.h"
+#include "console/standard_output.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
 
@@ -36,7 +37,7 @@ void ClosingWait(Program& program) {
   // otherwise end the wait unseen.
   screen.Present();
   std::this_thread::sleep_for(program.closing_pause);
-  screen.keyboard().DiscardTypeAhead();
+  screen.DiscardTypeAhead();
   try {
     while (screen.PollKey().empty()) screen.WaitForKey();
   } catch (const RunStopped&) {

@@ -1,60 +1,20 @@
-// The program: the terminal front end around one run of the main sequence.
+// The program: one run of the main sequence on the platform this build was
+// made for.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 
 #include "console/failure.h"
-#include "console/file_system.h"
-#include "console/posix_io.h"
-#include "console/terminal_display.h"
-#include "console/terminal_guard.h"
-#include "console/terminal_keyboard.h"
+#include "console/platform.h"
+#include "console/standard_output.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "driver/program.h"
-#include "driver/screen_output.h"
+#include "run/program.h"
 
 namespace {
 
 using namespace parrotly;
-
-// Standard output redirected: the bytes as they are.
-class RawOutput : public StandardOutput {
- public:
-  void Write(std::string_view bytes) override {
-    if (!failed_) failed_ = !WriteAll(STDOUT_FILENO, bytes);
-  }
-
- private:
-  bool failed_ = false;  // a closed pipe: the run goes on, unheard
-};
-
-bool SameTerminal(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
-}
-
-// Closes the screen terminal opened for the run.
-struct OwnedFd {
-  int fd = -1;
-  ~OwnedFd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Ends the display on every way out of the run, exceptions included.
-struct DisplayEnd {
-  TerminalDisplay& display;
-  ~DisplayEnd() { display.End(); }
-};
 
 std::string CommandLine(int argc, char** argv) {
   std::string text;
@@ -66,45 +26,17 @@ std::string CommandLine(int argc, char** argv) {
 }
 
 void Run(const std::string& command_line) {
-  // A closed pipe on standard output must not kill the run: its exit code is 0.
-  std::signal(SIGPIPE, SIG_IGN);
-
-  const bool keyboard_is_terminal = ::isatty(STDIN_FILENO) == 1;
-  const bool stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
-  OwnedFd tty;
-  int screen_fd = -1;
-  if (stdout_is_terminal) {
-    screen_fd = STDOUT_FILENO;
-  } else {
-    tty.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    screen_fd = tty.fd;
-  }
-  const bool console_in_and_out =
-      keyboard_is_terminal && stdout_is_terminal && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
-
-  TerminalGuard guard(
-      keyboard_is_terminal ? STDIN_FILENO : screen_fd,
-      keyboard_is_terminal ? TerminalGuard::Mode::kKeyboard : TerminalGuard::Mode::kScreenOnly,
-      screen_fd);
-  TerminalDisplay display(screen_fd);
-  DisplayEnd display_end{display};
-  TerminalKeyboard keyboard(STDIN_FILENO, keyboard_is_terminal, &guard);
-
-  std::error_code error;
-  std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) current = "/";
-  HostFileSystem file_system("/", current);
-  TextFiles files(file_system);
-  TextScreen screen(display, keyboard);
+  const std::unique_ptr<Platform> platform = OpenPlatform();
+  TextFiles files(platform->file_system());
+  TextScreen screen(platform->display(), platform->keyboard());
   ScreenOutput screen_output(screen);
-  RawOutput raw_output;
+  StandardOutput* redirected = platform->redirected_output();
   // The program-wide values start at their defaults; only the console is named.
   Program program{
       .screen = screen,
       .files = files,
-      .standard_output =
-          stdout_is_terminal ? static_cast<StandardOutput&>(screen_output) : raw_output,
-      .console_in_and_out = console_in_and_out,
+      .standard_output = redirected != nullptr ? *redirected : screen_output,
+      .console_in_and_out = platform->console_in_and_out(),
   };
 
   try {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "console/standard_output.h"
 #include "console/string_rules.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
@@ -141,7 +142,9 @@ void Run::Stages(std::string_view command_line) {
   Step(13);
   LoadMessage(program);
   Step(14);
-  StyleMenu(program);  // ends in the reply writers, and so in Finish
+  StyleMenu(program, [&] { ReloadMessage(program); });  // ends in the reply writers
+  Step(kFinishStep);
+  Finish(program);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/program.h"
+#include "run/program.h"
 
 namespace parrotly {
 

@@ -11,9 +11,9 @@
 
 #include "console/failure.h"
 #include "console/text_files.h"
-#include "driver/program.h"
 #include "fuzz/fuzz_support.h"
 #include "readers/configuration_reader.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_system.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
-#include "driver/program.h"
 #include "fuzz/fuzz_support.h"
+#include "posix/host_file_system.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/line_editor.h"
 #include "console/string_rules.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
@@ -85,7 +86,7 @@ void PressEnterPrompt(Program& program) {
   s.SetColor(14);
   s.WriteText("]");
   s.SetColor(10);
-  s.PromptNumber("nter to Continue");  // the number typed is not used
+  PromptNumber(s, "nter to Continue");  // the number typed is not used
   s.ClearScreen();
   s.SetColor(15);
 }

@@ -4,7 +4,6 @@
 
 #include "console/string_rules.h"
 #include "console/text_files.h"
-#include "driver/main_sequence.h"
 #include "quoting/window_style.h"
 
 namespace parrotly {
@@ -74,7 +73,6 @@ void WriteReply(Program& program) {
       // The message lines stand inside the box; nothing follows it.
       ChannelOutput reply(files, kReplyChannel);
       WindowBox(reply, program, program.LineCount);
-      Finish(program);
       return;
     }
     default:
@@ -87,7 +85,6 @@ void WriteReply(Program& program) {
     files.WriteText(kReplyChannel, LeftPart(program.MessageLines[i], kBodyWidth));
     files.EndLine(kReplyChannel);
   }
-  Finish(program);
 }
 
 }  // namespace parrotly

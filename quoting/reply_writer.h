@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "run/program.h"
 
 namespace parrotly {
 
@@ -17,8 +17,8 @@ std::vector<std::string> FunnyHeaderLines(const Header& header);
 std::vector<std::string> SimpleHeaderPieces(const Header& header);
 std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
-// Writes WorkDir + ReplyFile on channel 3 in the style StyleChoice, then runs
-// Finish.
+// Writes WorkDir + ReplyFile on channel 3 in the style StyleChoice; Finish
+// then closes it.
 void WriteReply(Program& program);
 
 }  // namespace parrotly

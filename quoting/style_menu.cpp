@@ -1,6 +1,7 @@
 #include "quoting/style_menu.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "console/text_screen.h"
 #include "quoting/reply_writer.h"
 #include "quoting/window_style.h"
-#include "readers/message_loading.h"
 
 namespace parrotly {
 
@@ -148,7 +148,7 @@ void DrawExampleMenu(TextScreen& screen) {
 
 }  // namespace
 
-void StyleMenu(Program& program) {
+void StyleMenu(Program& program, const std::function<void()>& reload_message) {
   TextScreen& screen = program.screen;
   screen.EndLine();
   screen.EndLine();
@@ -161,7 +161,7 @@ void StyleMenu(Program& program) {
   WriteAnswerMark(screen);
 
   if (TakeItem(program, 5) == 5) {
-    ExampleMenu(program);
+    ExampleMenu(program, reload_message);
     return;
   }
   WriteReply(program);
@@ -169,7 +169,7 @@ void StyleMenu(Program& program) {
 
 // Declines may follow one another any number of times; they go round this
 // loop rather than deeper into the stack.
-void ExampleMenu(Program& program) {
+void ExampleMenu(Program& program, const std::function<void()>& reload_message) {
   for (;;) {
     DrawExampleMenu(program.screen);
     TakeItem(program, 4);
@@ -177,17 +177,17 @@ void ExampleMenu(Program& program) {
       WriteReply(program);
       return;
     }
-    ReloadMessage(program);
+    reload_message();
   }
 }
 
-void StylePreview(Program& program) {
+void StylePreview(Program& program, const std::function<void()>& reload_message) {
   if (PreviewAccepted(program)) {
     WriteReply(program);
     return;
   }
-  ReloadMessage(program);
-  ExampleMenu(program);
+  reload_message();
+  ExampleMenu(program, reload_message);
 }
 
 }  // namespace parrotly

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "driver/program.h"
+#include <functional>
+
+#include "run/program.h"
 
 namespace parrotly {
 
-// The first menu; ends in WriteReply (and so in Finish) or in a failure.
-void StyleMenu(Program& program);
-void ExampleMenu(Program& program);
-void StylePreview(Program& program);
+// The first menu; ends in WriteReply or in a failure.
+// reload_message loads the message again after a declined preview.
+void StyleMenu(Program& program, const std::function<void()>& reload_message);
+void ExampleMenu(Program& program, const std::function<void()>& reload_message);
+void StylePreview(Program& program, const std::function<void()>& reload_message);
 
 }  // namespace parrotly

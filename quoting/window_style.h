@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/text_output.h"
-#include "driver/program.h"
+#include "run/program.h"
 
 namespace parrotly {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/program.h"
+#include "run/program.h"
 
 namespace parrotly {
 

@@ -28,8 +28,8 @@ echo "cppcheck"
 cppcheck --enable=warning,performance,portability,style --std=c++20 --language=c++ \
   --library=googletest --inline-suppr --quiet --error-exitcode=1 -I . \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=constVariable \
-  --suppress=unreachableCode:tests/console/terminal_guard_test.cpp \
-  --suppress=unreachableCode:tests/console/terminal_keyboard_test.cpp \
+  --suppress=unreachableCode:tests/posix/terminal_guard_test.cpp \
+  --suppress=unreachableCode:tests/posix/terminal_keyboard_test.cpp \
   "${sources[@]}" || status=1
 
 exit $status

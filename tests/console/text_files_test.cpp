@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "console/file_system.h"
+#include "posix/host_file_system.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/temp_dir.h"
 

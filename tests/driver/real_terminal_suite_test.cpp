@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "console/file_system.h"
-#include "console/terminal_display.h"
+#include "console/standard_output.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "driver/program.h"
-#include "driver/screen_output.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"

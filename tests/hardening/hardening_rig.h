@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_system.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "driver/program.h"
+#include "posix/host_file_system.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"

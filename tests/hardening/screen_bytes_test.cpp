@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "console/file_system.h"
-#include "console/terminal_display.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
 

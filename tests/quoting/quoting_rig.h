@@ -7,13 +7,15 @@
 // REPLY.MSG.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "console/file_system.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
-#include "driver/program.h"
+#include "posix/host_file_system.h"
+#include "readers/message_loading.h"
+#include "run/program.h"
 #include "tests/quoting/screen_frames.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
@@ -53,8 +55,15 @@ struct QuotingRig {
   std::filesystem::path WriteReplyFile(std::string_view bytes) const {
     return dir.Write("work/reply.msg", bytes);
   }
-  bool HasReply() const { return std::filesystem::exists(dir.path() / "work/reply.msg"); }
-  std::string Reply() const { return dir.Read("work/reply.msg"); }
+  // The reply as Finish leaves it: every channel closed first.
+  bool HasReply() {
+    files.CloseAll();
+    return std::filesystem::exists(dir.path() / "work/reply.msg");
+  }
+  std::string Reply() {
+    files.CloseAll();
+    return dir.Read("work/reply.msg");
+  }
 
   FrameRecorder display;
   ScriptedKeyboard keyboard;
@@ -64,6 +73,7 @@ struct QuotingRig {
   TextFiles files{file_system};
   NoStandardOutput standard_output;
   Program program{.screen = screen, .files = files, .standard_output = standard_output};
+  std::function<void()> reload = [this] { ReloadMessage(program); };
 };
 
 }  // namespace parrotly::testing

@@ -207,7 +207,7 @@ TEST(StyleMenu, WindowPreviewLeavesTheLinesAsLoaded) {
     rig.SetLines(lines);
     rig.keyboard.Type(keys);
 
-    StyleMenu(rig.program);
+    StyleMenu(rig.program, rig.reload);
 
     EXPECT_EQ(rig.Reply(), expected);
   }
@@ -228,16 +228,13 @@ TEST(StyleMenu, FirstMenuPickWritesAtOnce) {
     rig.SetLines(lines);
     rig.keyboard.Type(std::to_string(style));
 
-    StyleMenu(rig.program);
+    StyleMenu(rig.program, rig.reload);
 
     EXPECT_EQ(rig.Reply(), expected[static_cast<size_t>(style - 1)]);
     EXPECT_EQ(rig.program.StyleChoice, style);
     EXPECT_TRUE(rig.display.frames.empty());
-    // Finish: light grey on black, cursor on row 25, column 1.
-    EXPECT_EQ(rig.screen.ForeColor(), 7);
-    EXPECT_EQ(rig.screen.BackColor(), 0);
-    EXPECT_EQ(rig.screen.CursorRow(), 25);
-    EXPECT_EQ(rig.screen.CursorColumn(), 1);
+    // Finish after the pick is the driver's
+    // (MainSequence.TypicalRunReadsEverythingAndWritesTheReply).
   }
 }
 

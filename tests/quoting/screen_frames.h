@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_display.h"
 #include "console/text_screen.h"
+#include "posix/terminal_display.h"
 
 namespace parrotly::testing {
 

@@ -38,7 +38,7 @@ void TypeIgnoredKeys(ScriptedKeyboard& keyboard) {
 
 // Runs StyleMenu until the keys run out; the last wait ends the input.
 void RunUntilKeysEnd(QuotingRig& rig) {
-  EXPECT_THROW(StyleMenu(rig.program), RunStopped);
+  EXPECT_THROW(StyleMenu(rig.program, rig.reload), RunStopped);
 }
 
 TEST(StyleMenu, DrawsItsItemsAndIgnoresOtherKeys) {
@@ -182,7 +182,7 @@ TEST(StyleMenu, TakesTypedAheadKeysInOrder) {
   rig.SetLines(kFourLines);
   rig.keyboard.Type("51y");
 
-  StyleMenu(rig.program);
+  StyleMenu(rig.program, rig.reload);
 
   EXPECT_EQ(rig.keyboard.waits, 0);
   EXPECT_EQ(rig.program.StyleChoice, 1);
@@ -200,7 +200,7 @@ TEST(StylePreview, AcceptsYesAndEnter) {
     rig.keyboard.Type("53");
     rig.keyboard.Press(key);
 
-    StyleMenu(rig.program);
+    StyleMenu(rig.program, rig.reload);
 
     EXPECT_EQ(rig.program.Answer, key);
     EXPECT_EQ(rig.program.StyleChoice, 3);
@@ -218,7 +218,7 @@ TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
     rig.keyboard.ThenType(no);
     rig.keyboard.ThenType("1y");
 
-    StyleMenu(rig.program);
+    StyleMenu(rig.program, rig.reload);
 
     ASSERT_EQ(rig.display.frames.size(), 2u);
     EXPECT_EQ(testing::RowText(rig.display.frames[0], 15), "changed since loading");
@@ -251,7 +251,7 @@ TEST(StylePreview, DeclinesAnyNumberOfTimes) {
   rig.SetLines({"1. a", "2. b"});
   rig.keyboard.Type("51n2N3n4y");
 
-  StyleMenu(rig.program);
+  StyleMenu(rig.program, rig.reload);
 
   EXPECT_EQ(rig.keyboard.waits, 0);
   EXPECT_EQ(rig.Reply(), "1. a\r\n2. b\r\n");
@@ -263,7 +263,7 @@ TEST(StylePreview, ReachedDirectlyDeclinesToExampleMenu) {
   rig.program.StyleChoice = 4;
   rig.keyboard.Type("n2y");
 
-  StylePreview(rig.program);
+  StylePreview(rig.program, rig.reload);
 
   EXPECT_EQ(rig.program.StyleChoice, 2);
   EXPECT_EQ(rig.Reply().substr(0, 4), "In a");
@@ -279,7 +279,7 @@ TEST(StylePreview, AFailedReloadWritesNoReply) {
   rig.keyboard.Type("51n1y");
 
   try {
-    StyleMenu(rig.program);
+    StyleMenu(rig.program, rig.reload);
     ADD_FAILURE() << "the reload found a removed file";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), kFileNotFound);

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "console/file_system.h"
-#include "console/terminal_display.h"
 #include "console/text_screen.h"
-#include "driver/program.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
+#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
 

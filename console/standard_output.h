@@ -3,9 +3,15 @@
 #include <string_view>
 
 #include "console/text_screen.h"
-#include "driver/program.h"
 
 namespace parrotly {
+
+// Where the failure report goes: the process's standard output.
+class StandardOutput {
+ public:
+  virtual ~StandardOutput() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
 
 // Standard output that is the screen: bytes land in the model at the cursor,
 // as a DOS program's output would.

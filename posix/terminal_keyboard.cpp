@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "posix/terminal_keyboard.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "console/failure.h"
-#include "console/terminal_guard.h"
+#include "posix/terminal_guard.h"
 
 namespace parrotly {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_display.h"
+#include "posix/terminal_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,9 @@
-#include "console/terminal_display.h"
-
-#include <sys/ioctl.h>
-#include <termios.h>
+#include "console/frame_renderer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/cp437.h"
-#include "console/posix_io.h"
 
 namespace parrotly {
 
@@ -53,17 +50,6 @@ bool LooksSame(const Cell& shown, const Cell& wanted) {
 }
 
 }  // namespace
-
-Frame Frame::Of(const TextScreen& screen) {
-  Frame frame;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) frame.cells[r - 1][c - 1] = screen.CellAt(r, c);
-  }
-  frame.cursor_row = screen.CursorRow();
-  frame.cursor_column = screen.CursorColumn();
-  frame.cursor = screen.Cursor();
-  return frame;
-}
 
 int FrameRenderer::FirstModelRow() const {
   return kScreenRows - std::min(size_.rows, kScreenRows) + 1;
@@ -193,38 +179,6 @@ void FrameRenderer::RenderEnd(std::string& out) {
   visibility_ = Visibility::kShown;
   out += "\x1b[0m";
   look_ = -1;
-}
-
-TerminalSize TerminalDisplay::QuerySize() const {
-  winsize ws{};
-  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {};
-  return {ws.ws_row, ws.ws_col};
-}
-
-void TerminalDisplay::Send(const std::string& bytes) {
-  if (bytes.empty() || broken_) return;
-  if (WriteAll(fd_, bytes)) {
-    bytes_written_ += bytes.size();
-  } else {
-    broken_ = true;  // the terminal has gone: the run goes on without it
-  }
-}
-
-void TerminalDisplay::Present(const TextScreen& screen) {
-  if (fd_ < 0 || ended_) return;
-  std::string out(static_cast<std::size_t>(pending_beeps_), '\a');
-  pending_beeps_ = 0;
-  renderer_.Render(Frame::Of(screen), QuerySize(), out);
-  Send(out);
-}
-
-void TerminalDisplay::End() {
-  if (fd_ < 0 || ended_) return;
-  ended_ = true;
-  std::string out(static_cast<std::size_t>(pending_beeps_), '\a');
-  pending_beeps_ = 0;
-  renderer_.RenderEnd(out);
-  Send(out);
 }
 
 }  // namespace parrotly

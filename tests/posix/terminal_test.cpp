@@ -11,11 +11,11 @@
 #include <sstream>
 #include <vector>
 
-#include "console/file_system.h"
-#include "console/terminal_display.h"
+#include "console/standard_output.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
-#include "driver/screen_output.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"

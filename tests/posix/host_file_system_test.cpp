@@ -1,4 +1,4 @@
-#include "console/file_system.h"
+#include "posix/host_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "console/standard_output.h"
 
 namespace parrotly {
 
@@ -22,13 +23,6 @@ struct Header {
   std::string ToName{};
   std::string FromName{};
   std::string Subject{};
-};
-
-// Where the failure report goes: the process's standard output.
-class StandardOutput {
- public:
-  virtual ~StandardOutput() = default;
-  virtual void Write(std::string_view bytes) = 0;
 };
 
 // The program-wide values of one run, owned by the main sequence and handed to

@@ -1,4 +1,4 @@
-#include "console/terminal_guard.h"
+#include "posix/terminal_guard.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "console/text_screen.h"
+#include "console/frame.h"
 
 namespace parrotly {
 
@@ -12,16 +11,6 @@ struct TerminalSize {
   int rows = kScreenRows;
   int columns = kScreenColumns;
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
-
-// What the terminal is to show: the model's cells and its cursor.
-struct Frame {
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells{};
-  int cursor_row = 1;
-  int cursor_column = 1;  // 81: the wrap is pending, shown on column 80
-  CursorShape cursor = CursorShape::kHidden;
-
-  static Frame Of(const TextScreen& screen);
 };
 
 // Turns frames into terminal bytes. It remembers what the terminal shows, so
@@ -57,32 +46,6 @@ class FrameRenderer {
   int look_ = -1;  // the attribute set last; -1 after SGR 0
   Visibility visibility_ = Visibility::kUnknown;
   CursorShape shape_ = CursorShape::kHidden;  // the shape last set, kHidden: never set
-};
-
-// The model shown on a terminal's file descriptor. Each frame is built in one
-// buffer and written at once; beeps go out with the next frame.
-class TerminalDisplay : public Display {
- public:
-  // fd -1 shows nothing: the model still runs.
-  explicit TerminalDisplay(int fd) : fd_(fd) {}
-
-  void Present(const TextScreen& screen) override;
-  void Beep() override { ++pending_beeps_; }
-  // Ends the run on the terminal; later calls do nothing.
-  void End();
-
-  std::size_t bytes_written() const { return bytes_written_; }
-
- private:
-  TerminalSize QuerySize() const;
-  void Send(const std::string& bytes);
-
-  int fd_;
-  bool ended_ = false;
-  bool broken_ = false;
-  int pending_beeps_ = 0;
-  std::size_t bytes_written_ = 0;
-  FrameRenderer renderer_;
 };
 
 }  // namespace parrotly

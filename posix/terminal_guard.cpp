@@ -1,4 +1,4 @@
-#include "console/terminal_guard.h"
+#include "posix/terminal_guard.h"
 
 #include <fcntl.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "console/file_system.h"
+#include "posix/host_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,38 +11,13 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "posix/unique_fd.h"
 
 namespace parrotly {
 
 namespace {
 
 enum class Access { kInput, kOutput };
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
 
 // "Any other failure" of an open.
 int OtherFailure(Access access) {
@@ -138,6 +113,11 @@ Located Locate(const std::filesystem::path& c_root, const DosPath& path, Access 
   }
   auto entry = FindEntry(dir.get(), path.parts.back(), access);
   return {std::move(dir), std::move(entry)};
+}
+
+// The handles this file system hands out are its descriptors.
+int Descriptor(HostFile handle) {
+  return static_cast<int>(handle);
 }
 
 std::string LowerCase(std::string s) {
@@ -263,7 +243,8 @@ FileSystem::Output HostFileSystem::OpenOutput(const DosPath& path) {
   return {file.release(), true};
 }
 
-std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
+std::size_t HostFileSystem::Read(HostFile handle, std::span<char> bytes) {
+  const int file = Descriptor(handle);
   while (true) {
     const ssize_t got = ::read(file, bytes.data(), bytes.size());
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -271,7 +252,8 @@ std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
   }
 }
 
-std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
+std::size_t HostFileSystem::Write(HostFile handle, std::span<const char> bytes) {
+  const int file = Descriptor(handle);
   while (true) {
     const ssize_t put = ::write(file, bytes.data(), bytes.size());
     if (put >= 0) return static_cast<std::size_t>(put);
@@ -288,15 +270,16 @@ std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
   }
 }
 
-void HostFileSystem::Truncate(HostFile file) {
+void HostFileSystem::Truncate(HostFile handle) {
+  const int file = Descriptor(handle);
   struct stat info {};
   // Devices and pipes have no length to cut.
   if (::fstat(file, &info) == 0 && !S_ISREG(info.st_mode)) return;
   if (::ftruncate(file, 0) != 0) throw Failure(ReadWriteRefusal(file, Access::kOutput));
 }
 
-void HostFileSystem::Close(HostFile file) {
-  ::close(file);
+void HostFileSystem::Close(HostFile handle) {
+  ::close(Descriptor(handle));
 }
 
 }  // namespace parrotly

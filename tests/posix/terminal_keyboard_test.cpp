@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "posix/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "console/failure.h"
-#include "console/terminal_guard.h"
+#include "posix/terminal_guard.h"
 
 namespace parrotly {
 namespace {

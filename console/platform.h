@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "console/file_system.h"
+#include "console/standard_output.h"
+#include "console/text_screen.h"
+
+namespace parrotly {
+
+// The devices of one run, as a back end sets them up: the screen's display,
+// the keyboard, the file system (drive C:) and the process's standard output.
+// The back end is chosen at build time (posix/, windows/); it restores the
+// terminal when the platform goes.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual Display& display() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual FileSystem& file_system() = 0;
+  // Standard output when it is not the screen; null when it is, and the
+  // program's output then lands in the screen model.
+  virtual StandardOutput* redirected_output() = 0;
+  // Both standard input and standard output are the console.
+  virtual bool console_in_and_out() const = 0;
+};
+
+// Set up by the back end linked into the program.
+std::unique_ptr<Platform> OpenPlatform();
+
+}  // namespace parrotly

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include "console/platform.h"
+#include "posix/host_file_system.h"
+#include "posix/terminal_display.h"
+#include "posix/terminal_guard.h"
+#include "posix/terminal_keyboard.h"
+#include "posix/unique_fd.h"
+
+namespace parrotly {
+
+// Standard output redirected to a file or pipe: the bytes as they are.
+class DescriptorOutput : public StandardOutput {
+ public:
+  explicit DescriptorOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+  bool failed_ = false;  // a closed pipe: the run goes on, unheard
+};
+
+// The run on a POSIX terminal. The keys come from standard input (a terminal
+// in raw mode, or a pipe or file of keys); the screen is standard output when
+// that is a terminal, else /dev/tty, else nowhere. Drive C:\ is / and the
+// current directory is the process's. SIGPIPE is ignored, so a closed pipe on
+// standard output cannot end the run with another exit code. The terminal is
+// given back (the end frame, then its modes) when the platform goes.
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Display& display() override { return *display_; }
+  Keyboard& keyboard() override { return *keyboard_; }
+  FileSystem& file_system() override { return *file_system_; }
+  StandardOutput* redirected_output() override;
+  bool console_in_and_out() const override { return console_in_and_out_; }
+
+ private:
+  // In the order they are made; they go in the reverse order.
+  UniqueFd tty_;
+  bool stdout_is_terminal_ = false;
+  bool console_in_and_out_ = false;
+  std::unique_ptr<TerminalGuard> guard_;
+  std::unique_ptr<TerminalDisplay> display_;
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<HostFileSystem> file_system_;
+  DescriptorOutput raw_output_;
+};
+
+}  // namespace parrotly
