@@ -37,7 +37,6 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
-#include "run/program.h"
 #include "tests/support/fake_console.h"
 
 namespace {
@@ -329,8 +328,8 @@ std::vector<std::size_t> FullRedraws(const Bench& bench, const std::vector<std::
   parrotly::TextFiles files(host);
   parrotly::TextScreen screen(display, keyboard);
   NoOutput out;
-  parrotly::Program program{.screen = screen, .files = files, .standard_output = out};
-  parrotly::RunMainSequence(program, "CONFIG.OLX");
+  const parrotly::RunDevices devices{.screen = screen, .files = files, .standard_output = out};
+  parrotly::RunMainSequence(devices, "CONFIG.OLX");
   return display.fulls;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/dos_look.h"
 #include "console/failure.h"
 
 namespace parrotly {
@@ -18,8 +19,7 @@ TextScreen::TextScreen(Display& display, Keyboard& keyboard)
     : display_(display), keyboard_(keyboard) {}
 
 std::uint8_t TextScreen::Attribute() const {
-  const int blink = fore_ >= 16 ? 128 : 0;
-  return static_cast<std::uint8_t>(blink + 16 * (back_ % 8) + fore_ % 16);
+  return Look(fore_, back_);
 }
 
 void TextScreen::ClearScreen() {

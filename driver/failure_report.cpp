@@ -3,14 +3,11 @@
 #include <thread>
 
 #include "console/failure.h"
-#include "console/standard_output.h"
-#include "console/text_files.h"
-#include "console/text_screen.h"
 
 namespace parrotly {
 
-void FailureReport(Program& program, int failure_number, const std::string& code_address) {
-  StandardOutput& out = program.standard_output;
+void FailureReport(const RunDevices& devices, int failure_number, const std::string& code_address) {
+  StandardOutput& out = devices.standard_output;
   // Piece by piece, the way the report has always been produced, so output
   // that is the screen sees each piece by the character rule.
   out.Write("\r\n");
@@ -24,19 +21,19 @@ void FailureReport(Program& program, int failure_number, const std::string& code
   out.Write(" at address ");
   out.Write(code_address);
   out.Write("\r\n");
-  program.files.CloseAll();
-  if (program.console_in_and_out) ClosingWait(program);
+  devices.files.CloseAll();
+  if (devices.console_in_and_out) ClosingWait(devices);
 }
 
-void ClosingWait(Program& program) {
-  StandardOutput& out = program.standard_output;
-  TextScreen& screen = program.screen;
+void ClosingWait(const RunDevices& devices) {
+  StandardOutput& out = devices.standard_output;
+  TextScreen& screen = devices.screen;
   out.Write("\r\n");
   out.Write("Hit any key to return to system");
   // Let the question be seen during the pause; keys pressed before it would
   // otherwise end the wait unseen.
   screen.Present();
-  std::this_thread::sleep_for(program.closing_pause);
+  std::this_thread::sleep_for(devices.closing_pause);
   screen.DiscardTypeAhead();
   try {
     while (screen.PollKey().empty()) screen.WaitForKey();

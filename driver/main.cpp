@@ -10,7 +10,6 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "run/program.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ void Run(const std::string& command_line) {
   TextScreen screen(platform->display(), platform->keyboard());
   ScreenOutput screen_output(screen);
   StandardOutput* redirected = platform->redirected_output();
-  // The program-wide values start at their defaults; only the console is named.
-  Program program{
+  const RunDevices devices{
       .screen = screen,
       .files = files,
       .standard_output = redirected != nullptr ? *redirected : screen_output,
@@ -40,7 +38,7 @@ void Run(const std::string& command_line) {
   };
 
   try {
-    RunMainSequence(program, command_line);
+    RunMainSequence(devices, command_line);
   } catch (const RunStopped&) {
     // The run was stopped from outside; the last frame still goes out.
   }

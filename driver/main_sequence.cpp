@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "console/dos_look.h"
 #include "console/failure.h"
 #include "console/standard_output.h"
 #include "console/string_rules.h"
-#include "console/text_files.h"
-#include "console/text_screen.h"
 #include "driver/failure_report.h"
 #include "help/config_error_screen.h"
+#include "quoting/reply_writer.h"
 #include "quoting/style_menu.h"
 #include "readers/configuration_reader.h"
 #include "readers/message_loading.h"
@@ -39,7 +40,7 @@ std::string CodeAddress(int step) {
 // reported.
 class Run {
  public:
-  explicit Run(Program& program) : program_(program) {}
+  explicit Run(const RunDevices& devices) : devices_(devices) {}
 
   void Guarded(const std::function<void()>& piece) {
     try {
@@ -54,24 +55,28 @@ class Run {
   void Stages(std::string_view command_line);
   // The terminal went away: there is nothing left to draw on.
   bool hung_up() const { return hung_up_; }
+  RunValues TakeValues() { return std::move(values_); }
 
  private:
   void Step(int number) { step_ = number; }
 
   void OnFailure(const Failure& failure) {
-    if (handed_on_ || program_.error_trap == ErrorTrap::Untrapped) {
+    if (handed_on_ || values_.error_trap == ErrorTrap::Untrapped) {
       handed_on_ = true;
       const std::string address = CodeAddress(step_);
-      Guarded([&] { FailureReport(program_, failure.number(), address); });
+      Guarded([&] { FailureReport(devices_, failure.number(), address); });
       return;
     }
     handed_on_ = true;
-    if (program_.error_trap == ErrorTrap::ToHelpScreen) {
+    if (values_.error_trap == ErrorTrap::ToHelpScreen) {
       step_ = kHelpScreenStep;
-      Guarded([&] { ConfigErrorScreen(program_); });
+      Guarded([&] {
+        ConfigErrorScreen(devices_.screen);
+        devices_.files.CloseAll();
+      });
     } else {
       step_ = kFinishStep;
-      Guarded([&] { Finish(program_); });
+      Guarded([&] { Finish(devices_.screen, devices_.files); });
     }
   }
 
@@ -81,14 +86,14 @@ class Run {
         // No key will ever come: end as a normal run ends.
         step_ = kFinishStep;
         handed_on_ = true;
-        Guarded([&] { Finish(program_); });
+        Guarded([&] { Finish(devices_.screen, devices_.files); });
         break;
       case RunStopped::Why::kBreak:
         // "*Break*" is already on the screen.
         handed_on_ = true;
         Guarded([&] {
-          program_.files.CloseAll();
-          if (program_.console_in_and_out) ClosingWait(program_);
+          devices_.files.CloseAll();
+          if (devices_.console_in_and_out) ClosingWait(devices_);
         });
         break;
       case RunStopped::Why::kHangUp:
@@ -96,7 +101,7 @@ class Run {
         handed_on_ = true;
         hung_up_ = true;
         try {
-          program_.files.CloseAll();
+          devices_.files.CloseAll();
         } catch (const Failure&) {
           // The channels are closed all the same.
         }
@@ -104,47 +109,54 @@ class Run {
     }
   }
 
-  Program& program_;
+  const RunDevices& devices_;
+  RunValues values_;
   int step_ = 0;
   bool handed_on_ = false;
   bool hung_up_ = false;
 };
 
+// The stages in their order, each handed what it reads; every move of
+// ErrorTrap stands here, beside the stage it guards.
 void Run::Stages(std::string_view command_line) {
-  Program& program = program_;
-  TextScreen& screen = program.screen;
+  TextScreen& screen = devices_.screen;
+  TextFiles& files = devices_.files;
+  RunValues& v = values_;
   Step(1);
   screen.ClearScreen();
   Step(2);
-  program.ConfigPath = FormConfigPath(command_line);
+  v.ConfigPath = FormConfigPath(command_line);
   Step(3);
-  screen.SetColor(7, 1);
-  DrawBanner(program);
+  screen.SetColor(kLightGrey, kBlue);
+  DrawBanner(screen);
   Step(4);
   screen.SetViewport(7, 25);
   Step(5);
-  screen.SetColor(15, 10);
+  screen.SetColor(kBrightWhite, kLightGreen);
   Step(6);
   screen.ClearScreen();
   Step(7);
-  ReadConfiguration(program);  // moves ErrorTrap to ToHelpScreen itself
+  v.ConfigPath = ResolveConfigPath(v.ConfigPath);
+  v.error_trap = ErrorTrap::ToHelpScreen;  // the configuration file is about to be opened
+  v.names = ReadConfiguration(files, v.ConfigPath);
   Step(8);
-  program.files.CloseAll();
+  files.CloseAll();
   screen.ClearScreen();
   Step(9);
-  program.error_trap = ErrorTrap::Untrapped;
+  v.error_trap = ErrorTrap::Untrapped;
   Step(10);
-  ReadHeader(program);
+  v.header = ReadHeader(files, v.names.WorkDir);
   Step(11);
   screen.ClearScreen();
   Step(12);
-  program.error_trap = ErrorTrap::ToFinish;
+  v.error_trap = ErrorTrap::ToFinish;  // for the rest of the run
   Step(13);
-  LoadMessage(program);
+  v.lines = LoadMessage(files, v.names);
   Step(14);
-  StyleMenu(program, [&] { ReloadMessage(program); });  // ends in the reply writers
+  v.style = StyleMenu(screen, v.header, v.lines, [&] { return LoadMessage(files, v.names); });
+  WriteReply(files, v.names, *v.style, v.header, v.lines);
   Step(kFinishStep);
-  Finish(program);
+  Finish(screen, files);
 }
 
 }  // namespace
@@ -158,7 +170,7 @@ std::string FormConfigPath(std::string_view command_line) {
   return UpperCase(text);
 }
 
-void DrawBanner(Program& program) {
+void DrawBanner(TextScreen& s) {
   // The maker's own texts, each within its field: board name in columns 4 to
   // 33, telephone number 4 to 30, copyright notice 31 to 70, network label 72
   // to 79, node address 71 to 79.
@@ -168,13 +180,12 @@ void DrawBanner(Program& program) {
   static constexpr std::string_view kNetworkLabel = "PerchNet";
   static constexpr std::string_view kNodeAddress = "7:314/159";
 
-  TextScreen& s = program.screen;
-  const std::string vertical = CharOf(186);
-  const std::string horizontal = RepeatChar(78, static_cast<unsigned char>(205));
+  const std::string vertical = CharOf(glyph::kVertical);
+  const std::string horizontal = RepeatChar(78, glyph::kHorizontal);
 
-  s.WriteText(CharOf(201));
+  s.WriteText(CharOf(glyph::kTopLeft));
   s.WriteText(horizontal);
-  s.WriteText(CharOf(187));
+  s.WriteText(CharOf(glyph::kTopRight));
 
   s.WriteText(vertical);
   s.TabTo(80);
@@ -183,20 +194,20 @@ void DrawBanner(Program& program) {
   s.WriteText(vertical);
   s.TabTo(4);
   s.WriteText(kBoardName);
-  s.SetColor(15);
+  s.SetColor(kBrightWhite);
   s.TabTo(34);
   s.WriteText("Parrotly v1.0");
-  s.SetColor(7);
+  s.SetColor(kLightGrey);
   s.TabTo(72);
   s.WriteText(kNetworkLabel);
   s.TabTo(80);
   s.WriteText(vertical);
 
   s.WriteText(JoinText(JoinText(vertical, "  "), kTelephone));
-  s.SetColor(15);
+  s.SetColor(kBrightWhite);
   s.TabTo(31);
   s.WriteText(kCopyright);
-  s.SetColor(7);
+  s.SetColor(kLightGrey);
   s.TabTo(71);
   s.WriteText(kNodeAddress);
   s.TabTo(80);
@@ -206,22 +217,23 @@ void DrawBanner(Program& program) {
   s.TabTo(80);
   s.WriteText(vertical);
 
-  s.WriteText(CharOf(200));
+  s.WriteText(CharOf(glyph::kBottomLeft));
   s.WriteText(horizontal);
-  s.WriteText(CharOf(188));
+  s.WriteText(CharOf(glyph::kBottomRight));
   s.EndLine();
 }
 
-void Finish(Program& program) {
-  program.files.CloseAll();
-  program.screen.SetColor(7, 0);
-  program.screen.MoveCursor(25, 1);
+void Finish(TextScreen& screen, TextFiles& files) {
+  files.CloseAll();
+  screen.SetColor(kLightGrey, kBlack);
+  screen.MoveCursor(25, 1);
 }
 
-void RunMainSequence(Program& program, std::string_view command_line) {
-  Run run(program);
+RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line) {
+  Run run(devices);
   run.Guarded([&] { run.Stages(command_line); });
-  if (!run.hung_up()) program.screen.Present();
+  if (!run.hung_up()) devices.screen.Present();
+  return run.TakeValues();
 }
 
 }  // namespace parrotly

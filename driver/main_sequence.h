@@ -1,25 +1,56 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "run/program.h"
+#include "console/standard_output.h"
+#include "console/text_files.h"
+#include "console/text_screen.h"
+#include "run/run_values.h"
 
 namespace parrotly {
+
+// What a failure does at this point of the run. It only moves forward.
+enum class ErrorTrap { Untrapped, ToHelpScreen, ToFinish };
+
+// The devices one run works on.
+struct RunDevices {
+  TextScreen& screen;
+  TextFiles& files;
+  StandardOutput& standard_output;
+  // Both standard input and standard output are the console: the failure
+  // report ends with the closing wait.
+  bool console_in_and_out = false;
+  std::chrono::milliseconds closing_pause{500};
+};
+
+// Every value of one run. The main sequence owns them and hands each stage
+// what it reads; they come back as the run left them.
+struct RunValues {
+  std::string ConfigPath{};
+  ConfigNames names{};
+  Header header{};
+  MessageLines lines{};
+  std::optional<QuoteStyle> style{};  // the style chosen, once it is
+  ErrorTrap error_trap = ErrorTrap::Untrapped;
+};
 
 // The whole life of one run: start-up, the stages in order under ErrorTrap,
 // and the end. Returns when the run has ended; the exit code is always 0.
 // command_line is the text that follows the program name.
-void RunMainSequence(Program& program, std::string_view command_line);
+RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line);
 
 // ConfigPath from the command-line text: leading spaces dropped, the text
 // ends at CR or NUL, a to z upper-cased, trailing spaces kept.
 std::string FormConfigPath(std::string_view command_line);
 
 // The title box on rows 1 to 6.
-void DrawBanner(Program& program);
+void DrawBanner(TextScreen& screen);
 
-// The closing sequence of a normal run: every channel closed, light grey on
-// black, cursor to row 25, column 1. The caller then ends the run.
-void Finish(Program& program);
+// The closing sequence: every channel closed (the reply written out), light
+// grey on black, cursor to row 25, column 1. The caller then ends the run.
+void Finish(TextScreen& screen, TextFiles& files);
 
 }  // namespace parrotly

@@ -13,17 +13,10 @@
 #include "console/text_files.h"
 #include "fuzz/fuzz_support.h"
 #include "readers/configuration_reader.h"
-#include "run/program.h"
-#include "tests/support/fake_console.h"
 
 namespace {
 
 using parrotly::fuzzing::Check;
-
-class NoOutput : public parrotly::StandardOutput {
- public:
-  void Write(std::string_view) override {}
-};
 
 struct Values {
   std::string work;
@@ -61,25 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.files["C:\\OLX\\CONFIG.OLX"] = bytes;
   const auto model = parrotly::fuzzing::SplitLines(bytes);
 
-  parrotly::testing::FakeConsole console;
   parrotly::TextFiles files(host);
-  NoOutput out;
-  parrotly::Program program{.screen = console.screen, .files = files, .standard_output = out};
-  program.ConfigPath = "C:\\OLX\\";
+  const std::string path = parrotly::ResolveConfigPath("C:\\OLX\\");
+  parrotly::ConfigNames names;
   try {
-    parrotly::ReadConfiguration(program);
+    names = parrotly::ReadConfiguration(files, path);
   } catch (const parrotly::Failure& failure) {
     Check(failure.number() == parrotly::kOutOfStringSpace && model.too_long,
           "the scan raised a failure the file does not call for");
     return 0;
   }
   Check(!model.too_long, "a line longer than a text was scanned");
-  Check(program.ConfigPath == "C:\\OLX\\Config.Olx", "ConfigPath not resolved");
-  Check(program.error_trap == parrotly::ErrorTrap::ToHelpScreen, "ErrorTrap not moved on");
+  Check(path == "C:\\OLX\\Config.Olx", "ConfigPath not resolved");
   const Values want = ModelScan(model);
-  Check(program.WorkDir == want.work, "WorkDir differs from the scan rules");
-  Check(program.QuotedFile == want.quoted, "QuotedFile differs from the scan rules");
-  Check(program.ReplyFile == want.reply, "ReplyFile differs from the scan rules");
+  Check(names.WorkDir == want.work, "WorkDir differs from the scan rules");
+  Check(names.QuotedFile == want.quoted, "QuotedFile differs from the scan rules");
+  Check(names.ReplyFile == want.reply, "ReplyFile differs from the scan rules");
   // The channel stays open at the end of the file for the main sequence to close.
   Check(files.AtEnd(1), "channel 1 is not at the end");
   files.CloseAll();

@@ -22,7 +22,6 @@
 #include "driver/main_sequence.h"
 #include "fuzz/fuzz_support.h"
 #include "posix/host_file_system.h"
-#include "run/program.h"
 #include "tests/support/fake_console.h"
 
 namespace {
@@ -100,12 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parrotly::HostFileSystem host(root.path, root.path);
     parrotly::TextFiles files(host);
     CapturedOutput out;
-    parrotly::Program program{.screen = console.screen, .files = files, .standard_output = out};
-    program.console_in_and_out = (flags & 1) != 0;
-    program.closing_pause = std::chrono::milliseconds(0);
+    const parrotly::RunDevices devices{.screen = console.screen,
+                                       .files = files,
+                                       .standard_output = out,
+                                       .console_in_and_out = (flags & 1) != 0,
+                                       .closing_pause = std::chrono::milliseconds(0)};
     // Mostly the directory form of the command line, sometimes a file name.
     const std::string_view command_line = (flags & 2) ? " c:\\olx\\config.olx" : " C:\\OLX\\";
-    parrotly::RunMainSequence(program, command_line);
+    const parrotly::RunValues values = parrotly::RunMainSequence(devices, command_line);
 
     const auto& screen = console.screen;
     Check(screen.CursorRow() >= 1 && screen.CursorRow() <= 25, "cursor row off the screen");
@@ -113,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(screen.ViewTop() >= 1 && screen.ViewTop() <= screen.ViewBottom() &&
               screen.ViewBottom() <= 25,
           "viewport out of range");
-    Check(program.LineCount >= 0 && program.LineCount <= parrotly::kMaxMessageLines,
-          "LineCount out of range");
+    Check(values.lines.size() <= parrotly::kMaxMessageLines, "more lines than the message holds");
     Check(OpenDescriptors() == descriptors, "a file stayed open after the run");
   }
   return 0;

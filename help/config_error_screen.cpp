@@ -3,18 +3,16 @@
 #include <array>
 #include <string_view>
 
+#include "console/dos_look.h"
 #include "console/line_editor.h"
 #include "console/string_rules.h"
-#include "console/text_files.h"
 #include "console/text_screen.h"
 
 namespace parrotly {
 
 namespace {
 
-constexpr unsigned char kFullBlock = 219;
-
-// "\xC4" is the box-drawing horizontal line; the arrows are "<" and three of it.
+// "\xC4" is glyph::kSingleHorizontal; the arrows are "<" and three of it.
 constexpr std::array<std::string_view, 18> kConfigHelp{{
     " To use Parrotly, you must configure OLX to call a batch file as your editor.",
     " EXAMPLE EDIT.BAT:",
@@ -38,12 +36,11 @@ constexpr std::array<std::string_view, 18> kConfigHelp{{
 
 }  // namespace
 
-void ConfigErrorScreen(Program& program) {
-  TextScreen& s = program.screen;
-  s.SetColor(0, 4);
+void ConfigErrorScreen(TextScreen& s) {
+  s.SetColor(kBlack, kRed);
   s.MoveCursor(13, 17);
   s.WriteSpaces(47);
-  const std::string shadow_right = RepeatChar(2, kFullBlock);
+  const std::string shadow_right = RepeatChar(2, glyph::kFullBlock);
   for (int row = 14; row <= 16; ++row) {
     s.MoveCursor(row, 17);
     s.WriteSpaces(47);
@@ -51,44 +48,40 @@ void ConfigErrorScreen(Program& program) {
     s.EndLine();
   }
   s.MoveCursor(17, 19);
-  s.WriteText(RepeatChar(47, kFullBlock));
+  s.WriteText(RepeatChar(47, glyph::kFullBlock));
   s.EndLine();
 
-  s.SetColor(30);
+  s.SetColor(kYellow + kBlink);
   s.MoveCursor(14, 24);
   s.WriteText("ERROR! ");
-  s.SetColor(15);
+  s.SetColor(kBrightWhite);
   s.WriteText("Something's wrong with your");
   s.EndLine();
   s.MoveCursor(15, 31);
   s.WriteText("Configuration File!");
-  PressEnterPrompt(program);
+  PressEnterPrompt(s);
 
   for (std::string_view line : kConfigHelp) {
     s.WriteText(line);
     s.EndLine();
   }
-  PressEnterPrompt(program);
-
-  // The end of the run: no colours restored, no cursor moved.
-  program.files.CloseAll();
+  PressEnterPrompt(s);
 }
 
-void PressEnterPrompt(Program& program) {
-  TextScreen& s = program.screen;
+void PressEnterPrompt(TextScreen& s) {
   s.MoveCursor(25, 28);
-  s.SetColor(10, 10);
+  s.SetColor(kLightGreen, kLightGreen);
   s.WriteText("Press ");
-  s.SetColor(14);
+  s.SetColor(kYellow);
   s.WriteText("[");
-  s.SetColor(15);
+  s.SetColor(kBrightWhite);
   s.WriteText("E");
-  s.SetColor(14);
+  s.SetColor(kYellow);
   s.WriteText("]");
-  s.SetColor(10);
+  s.SetColor(kLightGreen);
   PromptNumber(s, "nter to Continue");  // the number typed is not used
   s.ClearScreen();
-  s.SetColor(15);
+  s.SetColor(kBrightWhite);
 }
 
 }  // namespace parrotly

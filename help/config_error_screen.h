@@ -1,12 +1,13 @@
 #pragma once
 
-#include "run/program.h"
+#include "console/text_screen.h"
 
 namespace parrotly {
 
-// The red error box, the help page and their two prompts. Ends the run: the
-// caller returns once it is done.
-void ConfigErrorScreen(Program& program);
-void PressEnterPrompt(Program& program);
+// The red error box, the help page and their two prompts. The run ends after
+// it: the caller closes every channel, restores no colours and moves no
+// cursor.
+void ConfigErrorScreen(TextScreen& screen);
+void PressEnterPrompt(TextScreen& screen);
 
 }  // namespace parrotly

@@ -1,9 +1,6 @@
 #include "quoting/reply_writer.h"
 
-#include <algorithm>
-
 #include "console/string_rules.h"
-#include "console/text_files.h"
 #include "quoting/window_style.h"
 
 namespace parrotly {
@@ -12,12 +9,6 @@ namespace {
 
 constexpr int kReplyChannel = 3;
 constexpr int kBodyWidth = 75;
-
-std::string Joined(const std::vector<std::string>& pieces) {
-  std::string line;
-  for (const auto& piece : pieces) line += piece;
-  return line;
-}
 
 // A line goes out piece by piece, so header fields of any length need no
 // joined text of their own.
@@ -45,44 +36,31 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
   };
 }
 
-std::string SimpleHeaderLine(const Header& header) {
-  return Joined(SimpleHeaderPieces(header));
-}
+void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
+                const MessageLines& lines) {
+  files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
 
-std::vector<std::string> FunnyHeaderLines(const Header& header) {
-  std::vector<std::string> lines;
-  for (const auto& pieces : FunnyHeaderPieces(header)) lines.push_back(Joined(pieces));
-  return lines;
-}
-
-void WriteReply(Program& program) {
-  program.QuoteStyle = program.StyleChoice;
-  TextFiles& files = program.files;
-  files.OpenOutput(JoinText(program.WorkDir, program.ReplyFile), kReplyChannel);
-
-  switch (program.StyleChoice) {
-    case 1:
-      WriteLine(files, SimpleHeaderPieces(program.MessageHeader));
+  switch (style) {
+    case QuoteStyle::kSimple:
+      WriteLine(files, SimpleHeaderPieces(header));
+      files.EndLine(kReplyChannel);
       break;
-    case 2:
-      for (const auto& pieces : FunnyHeaderPieces(program.MessageHeader)) {
-        WriteLine(files, pieces);
-      }
+    case QuoteStyle::kFunny:
+      for (const auto& pieces : FunnyHeaderPieces(header)) WriteLine(files, pieces);
+      files.EndLine(kReplyChannel);
       break;
-    case 3: {
+    case QuoteStyle::kWindow: {
       // The message lines stand inside the box; nothing follows it.
       ChannelOutput reply(files, kReplyChannel);
-      WindowBox(reply, program, program.LineCount);
+      WindowBox(reply, header.FromName, lines);
       return;
     }
-    default:
+    case QuoteStyle::kNone:
       break;
   }
 
-  if (program.StyleChoice == 1 || program.StyleChoice == 2) files.EndLine(kReplyChannel);
-  const int count = std::clamp(static_cast<int>(program.LineCount), 0, kMaxMessageLines);
-  for (int i = 0; i < count; ++i) {
-    files.WriteText(kReplyChannel, LeftPart(program.MessageLines[i], kBodyWidth));
+  for (const std::string& line : lines) {
+    files.WriteText(kReplyChannel, LeftPart(line, kBodyWidth));
     files.EndLine(kReplyChannel);
   }
 }

@@ -3,22 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "run/program.h"
+#include "console/text_files.h"
+#include "run/run_values.h"
 
 namespace parrotly {
 
-// The header lines of the Simple and Funny styles, shared by the reply file
-// and the preview.
-std::string SimpleHeaderLine(const Header& header);
-std::vector<std::string> FunnyHeaderLines(const Header& header);
-
-// The same lines as the pieces they are written in: on the screen each piece
-// is fitted to the row on its own.
+// The header lines of the Simple and Funny styles as the pieces they are
+// written in, shared by the reply file and the preview: on the screen each
+// piece is fitted to the row on its own.
 std::vector<std::string> SimpleHeaderPieces(const Header& header);
 std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
-// Writes WorkDir + ReplyFile on channel 3 in the style StyleChoice; Finish
-// then closes it.
-void WriteReply(Program& program);
+// Writes WorkDir + ReplyFile on channel 3 in the style. The channel stays
+// open: closing it (Finish) writes out the rest.
+void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
+                const MessageLines& lines);
 
 }  // namespace parrotly

@@ -1,13 +1,13 @@
 #include "quoting/style_menu.h"
 
 #include <algorithm>
-#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/dos_look.h"
 #include "console/string_rules.h"
-#include "console/text_screen.h"
 #include "quoting/reply_writer.h"
 #include "quoting/window_style.h"
 
@@ -15,10 +15,7 @@ namespace parrotly {
 
 namespace {
 
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
-constexpr int kBrightWhite = 15;
-constexpr int kBlinkingYellow = 30;
+constexpr int kBlinkingYellow = kYellow + kBlink;
 
 constexpr int kLeftItemColumn = 10;
 constexpr int kRightItemColumn = 42;
@@ -56,15 +53,15 @@ void WriteAnswerMark(TextScreen& screen) {
 
 // Polls until a key's digit is one of the items 1 to last; every other key is
 // dropped without a sign.
-int TakeItem(Program& program, int last) {
+int TakeItem(TextScreen& screen, int last) {
   for (;;) {
-    const std::string key = program.screen.PollKey();
-    program.StyleChoice = KeyNumber(key);
+    const std::string key = screen.PollKey();
     if (key.empty()) {
-      program.screen.WaitForKey();
+      screen.WaitForKey();
       continue;
     }
-    if (program.StyleChoice >= 1 && program.StyleChoice <= last) return program.StyleChoice;
+    const int item = KeyNumber(key);
+    if (item >= 1 && item <= last) return item;
   }
 }
 
@@ -73,36 +70,34 @@ void WritePieces(TextScreen& screen, const std::vector<std::string>& pieces) {
   screen.EndLine();
 }
 
-void DrawPreview(Program& program) {
-  TextScreen& screen = program.screen;
-  const int shown = std::clamp(static_cast<int>(program.LineCount), 0, kLinesPreviewed);
+void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
+                 const MessageLines& lines) {
+  const std::span<const std::string> shown(lines.data(),
+                                           std::min<std::size_t>(lines.size(), kLinesPreviewed));
 
   screen.ClearScreen();
   screen.EndLine();
   screen.SetColor(kYellow);
 
-  switch (program.StyleChoice) {
-    case 1:
-      WritePieces(screen, SimpleHeaderPieces(program.MessageHeader));
+  switch (style) {
+    case QuoteStyle::kSimple:
+      WritePieces(screen, SimpleHeaderPieces(header));
       break;
-    case 2:
-      for (const auto& pieces : FunnyHeaderPieces(program.MessageHeader)) {
-        WritePieces(screen, pieces);
-      }
+    case QuoteStyle::kFunny:
+      for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(screen, pieces);
       break;
-    case 3:
-      // The box frames copies of the lines; the stored message stays as loaded.
-      WindowBox(screen, program, shown);
+    case QuoteStyle::kWindow:
+      WindowBox(screen, header.FromName, shown);
       break;
-    default:
+    case QuoteStyle::kNone:
       break;
   }
 
-  if (program.StyleChoice != 3) {
+  if (style != QuoteStyle::kWindow) {
     screen.EndLine();
     // Shown whole: the reply file's cut to 75 characters is not previewed.
-    for (int i = 0; i < shown; ++i) {
-      screen.WriteText(program.MessageLines[i]);
+    for (const std::string& line : shown) {
+      screen.WriteText(line);
       screen.EndLine();
     }
     screen.EndLine();
@@ -113,24 +108,19 @@ void DrawPreview(Program& program) {
   WriteAnswerMark(screen);
 }
 
-// Shows the preview of StyleChoice and waits for the answer; true when the
+// Shows the preview of the style and waits for the answer; true when the
 // style is accepted.
-bool PreviewAccepted(Program& program) {
-  DrawPreview(program);
+bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
+                     const MessageLines& lines) {
+  DrawPreview(screen, style, header, lines);
   for (;;) {
-    const std::string key = program.screen.PollKey();
+    const std::string key = screen.PollKey();
     if (key.empty()) {
-      program.screen.WaitForKey();
+      screen.WaitForKey();
       continue;
     }
-    if (key == "Y" || key == "y" || key == "\r") {
-      program.Answer = key;
-      return true;
-    }
-    if (key == "N" || key == "n") {
-      program.Answer = key;
-      return false;
-    }
+    if (key == "Y" || key == "y" || key == "\r") return true;
+    if (key == "N" || key == "n") return false;
   }
 }
 
@@ -146,10 +136,22 @@ void DrawExampleMenu(TextScreen& screen) {
   WriteAnswerMark(screen);
 }
 
+// Declines may follow one another any number of times; they go round this
+// loop rather than deeper into the stack.
+QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+                       const std::function<MessageLines()>& reload) {
+  for (;;) {
+    DrawExampleMenu(screen);
+    const auto style = static_cast<QuoteStyle>(TakeItem(screen, 4));
+    if (PreviewAccepted(screen, style, header, lines)) return style;
+    lines = reload();
+  }
+}
+
 }  // namespace
 
-void StyleMenu(Program& program, const std::function<void()>& reload_message) {
-  TextScreen& screen = program.screen;
+QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+                     const std::function<MessageLines()>& reload) {
   screen.EndLine();
   screen.EndLine();
   WriteStyleItems(screen);
@@ -160,34 +162,9 @@ void StyleMenu(Program& program, const std::function<void()>& reload_message) {
   screen.WriteText("      Which style? ");
   WriteAnswerMark(screen);
 
-  if (TakeItem(program, 5) == 5) {
-    ExampleMenu(program, reload_message);
-    return;
-  }
-  WriteReply(program);
-}
-
-// Declines may follow one another any number of times; they go round this
-// loop rather than deeper into the stack.
-void ExampleMenu(Program& program, const std::function<void()>& reload_message) {
-  for (;;) {
-    DrawExampleMenu(program.screen);
-    TakeItem(program, 4);
-    if (PreviewAccepted(program)) {
-      WriteReply(program);
-      return;
-    }
-    reload_message();
-  }
-}
-
-void StylePreview(Program& program, const std::function<void()>& reload_message) {
-  if (PreviewAccepted(program)) {
-    WriteReply(program);
-    return;
-  }
-  reload_message();
-  ExampleMenu(program, reload_message);
+  const int item = TakeItem(screen, 5);
+  if (item == 5) return ExampleMenu(screen, header, lines, reload);
+  return static_cast<QuoteStyle>(item);
 }
 
 }  // namespace parrotly

@@ -2,14 +2,15 @@
 
 #include <functional>
 
-#include "run/program.h"
+#include "console/text_screen.h"
+#include "run/run_values.h"
 
 namespace parrotly {
 
-// The first menu; ends in WriteReply or in a failure.
-// reload_message loads the message again after a declined preview.
-void StyleMenu(Program& program, const std::function<void()>& reload_message);
-void ExampleMenu(Program& program, const std::function<void()>& reload_message);
-void StylePreview(Program& program, const std::function<void()>& reload_message);
+// The first menu and, after 5, the example menu with its previews; returns
+// the style chosen. Each declined preview replaces lines with reload() (the
+// message read again) before the example menu comes back.
+QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+                     const std::function<MessageLines()>& reload);
 
 }  // namespace parrotly

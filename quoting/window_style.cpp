@@ -1,22 +1,11 @@
 #include "quoting/window_style.h"
 
-#include <algorithm>
-
+#include "console/dos_look.h"
 #include "console/string_rules.h"
 
 namespace parrotly {
 
 namespace {
-
-// Code page 437 double-line box characters.
-constexpr unsigned char kTopLeft = 201;
-constexpr unsigned char kStroke = 205;
-constexpr unsigned char kTopRight = 187;
-constexpr unsigned char kSide = 186;
-constexpr unsigned char kBottomLeft = 200;
-constexpr unsigned char kBottomRight = 188;
-constexpr unsigned char kJoinLeft = 185;
-constexpr unsigned char kJoinRight = 204;
 
 // The right side of the large box stands in this column on every row.
 constexpr int kRightColumn = 77;
@@ -34,55 +23,54 @@ std::string WindowText(std::string_view line) {
   return MidPart(line, 4, 73);
 }
 
-void WindowBox(TextOutput& output, const Program& program, int count) {
+void WindowBox(TextOutput& output, std::string_view from_name, std::span<const std::string> lines) {
   // A longer name would leave no room for the title row's strokes: the box is
   // drawn with the name's first 62 characters instead, so it is whole and
   // every message line is framed, in the preview and in the file alike.
-  const std::string name = LeftPart(program.MessageHeader.FromName, kMaxNameLength);
+  const std::string name = LeftPart(from_name, kMaxNameLength);
   const int n = static_cast<int>(name.size());
 
   output.TabTo(5);
-  output.WriteText(Glyph(kTopLeft));
-  output.WriteText(RepeatChar(n + 8, kStroke));
-  output.WriteText(Glyph(kTopRight));
+  output.WriteText(Glyph(glyph::kTopLeft));
+  output.WriteText(RepeatChar(n + 8, glyph::kHorizontal));
+  output.WriteText(Glyph(glyph::kTopRight));
   output.EndLine();
 
-  output.WriteText(Glyph(kTopLeft));
-  output.WriteText(RepeatChar(3, kStroke));
-  output.WriteText(Glyph(kJoinLeft));
+  output.WriteText(Glyph(glyph::kTopLeft));
+  output.WriteText(RepeatChar(3, glyph::kHorizontal));
+  output.WriteText(Glyph(glyph::kJoinLeft));
   output.WriteText(" ");
   output.WriteText(name);
   output.WriteText(" said: ");
-  output.WriteText(Glyph(kJoinRight));
-  output.WriteText(RepeatChar(kMaxNameLength - n, kStroke));
-  output.WriteText(Glyph(kTopRight));
+  output.WriteText(Glyph(glyph::kJoinRight));
+  output.WriteText(RepeatChar(kMaxNameLength - n, glyph::kHorizontal));
+  output.WriteText(Glyph(glyph::kTopRight));
   output.EndLine();
 
-  output.WriteText(Glyph(kSide));
+  output.WriteText(Glyph(glyph::kVertical));
   output.TabTo(5);
-  output.WriteText(Glyph(kBottomLeft));
-  output.WriteText(RepeatChar(n + 8, kStroke));
-  output.WriteText(Glyph(kBottomRight));
+  output.WriteText(Glyph(glyph::kBottomLeft));
+  output.WriteText(RepeatChar(n + 8, glyph::kHorizontal));
+  output.WriteText(Glyph(glyph::kBottomRight));
   output.TabTo(kRightColumn);
-  output.WriteText(Glyph(kSide));
+  output.WriteText(Glyph(glyph::kVertical));
   output.EndLine();
 
-  // Framing works on copies: the stored message lines stay as loaded, so the
-  // reply after an accepted preview is the same as without one.
-  const int framed = std::clamp(count, 0, kMaxMessageLines);
-  for (int i = 0; i < framed; ++i) {
-    output.WriteText(Glyph(kSide));
+  // Framing works on copies: the lines stay as loaded, so the reply after an
+  // accepted preview is the same as without one.
+  for (const std::string& line : lines) {
+    output.WriteText(Glyph(glyph::kVertical));
     output.WriteText(" ");
-    output.WriteText(WindowText(program.MessageLines[i]));
+    output.WriteText(WindowText(line));
     output.WriteText(" ");
     output.TabTo(kRightColumn);
-    output.WriteText(Glyph(kSide));
+    output.WriteText(Glyph(glyph::kVertical));
     output.EndLine();
   }
 
-  output.WriteText(Glyph(kBottomLeft));
-  output.WriteText(RepeatChar(75, kStroke));
-  output.WriteText(Glyph(kBottomRight));
+  output.WriteText(Glyph(glyph::kBottomLeft));
+  output.WriteText(RepeatChar(75, glyph::kHorizontal));
+  output.WriteText(Glyph(glyph::kBottomRight));
   output.EndLine();
   output.EndLine();
 }

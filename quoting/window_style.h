@@ -1,18 +1,18 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/text_output.h"
-#include "run/program.h"
 
 namespace parrotly {
 
 // The framed text of one message line: its characters 4 to 76.
 std::string WindowText(std::string_view line);
 
-// The Window box on an output (the screen or channel 3), framing MessageLines
-// 1 to count.
-void WindowBox(TextOutput& output, const Program& program, int count);
+// The Window box on an output (the screen or the reply's channel), captioned
+// with the author's name and framing the lines.
+void WindowBox(TextOutput& output, std::string_view name, std::span<const std::string> lines);
 
 }  // namespace parrotly

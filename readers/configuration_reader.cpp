@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/string_rules.h"
-#include "console/text_files.h"
 
 namespace parrotly {
 
@@ -13,17 +12,19 @@ namespace {
 constexpr int kChannel = 1;
 }  // namespace
 
-void ReadConfiguration(Program& program) {
-  std::string& path = program.ConfigPath;
-  if (!path.empty() && path.back() == '\\') path = JoinText(path, "Config.Olx");
-  program.error_trap = ErrorTrap::ToHelpScreen;
+std::string ResolveConfigPath(std::string_view config_path) {
+  if (!config_path.empty() && config_path.back() == '\\')
+    return JoinText(config_path, "Config.Olx");
+  return std::string(config_path);
+}
 
-  TextFiles& files = program.files;
+ConfigNames ReadConfiguration(TextFiles& files, std::string_view path) {
+  ConfigNames names;
   files.OpenInput(path, kChannel);
   const std::array<std::pair<std::string_view, std::string*>, 3> keys{{
-      {"WORK", &program.WorkDir},
-      {"QUOTEDFILE", &program.QuotedFile},
-      {"REPLYFILE", &program.ReplyFile},
+      {"WORK", &names.WorkDir},
+      {"QUOTEDFILE", &names.QuotedFile},
+      {"REPLYFILE", &names.ReplyFile},
   }};
   while (!files.AtEnd(kChannel)) {
     const std::string line = UpperCase(files.ReadLine(kChannel));
@@ -34,9 +35,10 @@ void ReadConfiguration(Program& program) {
       int p = FindText(line, "=");
       while (MidPart(line, p + 1, 1) == " ") ++p;
       std::string value = MidPart(line, p + 1, kMaxTextLength);
-      *target = target == &program.WorkDir ? JoinText(value, "\\") : std::move(value);
+      *target = target == &names.WorkDir ? JoinText(value, "\\") : std::move(value);
     }
   }
+  return names;
 }
 
 }  // namespace parrotly

@@ -1,12 +1,19 @@
 #pragma once
 
-#include "run/program.h"
+#include <string>
+#include <string_view>
+
+#include "console/text_files.h"
+#include "run/run_values.h"
 
 namespace parrotly {
 
-// Resolves ConfigPath, sets ErrorTrap to ToHelpScreen, then scans the
-// configuration file on channel 1 for WORK, QUOTEDFILE and REPLYFILE. Leaves
-// channel 1 open at the end of the file.
-void ReadConfiguration(Program& program);
+// ConfigPath as the configuration reader opens it: "Config.Olx" appended when
+// it ends in a backslash.
+std::string ResolveConfigPath(std::string_view config_path);
+
+// Scans the configuration file on channel 1 for WORK, QUOTEDFILE and
+// REPLYFILE. Leaves channel 1 open at the end of the file.
+ConfigNames ReadConfiguration(TextFiles& files, std::string_view path);
 
 }  // namespace parrotly

@@ -1,7 +1,6 @@
 #include "readers/message_loading.h"
 
 #include "console/string_rules.h"
-#include "console/text_files.h"
 
 namespace parrotly {
 
@@ -10,33 +9,28 @@ constexpr int kHeaderChannel = 1;
 constexpr int kMessageChannel = 2;
 }  // namespace
 
-void ReadHeader(Program& program) {
-  TextFiles& files = program.files;
-  files.OpenInput(JoinText(program.WorkDir, "Header.Dat"), kHeaderChannel);
+Header ReadHeader(TextFiles& files, std::string_view work_dir) {
+  files.OpenInput(JoinText(work_dir, "Header.Dat"), kHeaderChannel);
   // No end test: a Header.Dat of fewer than four lines is a failure.
-  Header& header = program.MessageHeader;
-  header.Line1 = files.ReadLine(kHeaderChannel);
+  files.ReadLine(kHeaderChannel);
+  Header header;
   header.ToName = files.ReadLine(kHeaderChannel);
   header.FromName = files.ReadLine(kHeaderChannel);
   header.Subject = files.ReadLine(kHeaderChannel);
   files.CloseChannel(kHeaderChannel);
+  return header;
 }
 
-void LoadMessage(Program& program) {
-  TextFiles& files = program.files;
-  files.OpenInput(JoinText(program.WorkDir, program.QuotedFile), kMessageChannel);
-  // The table holds 200 lines. Reading stops after the 200th: the first 200
-  // lines are quoted and a longer message still gets its reply.
-  while (program.LineCount < kMaxMessageLines && !files.AtEnd(kMessageChannel)) {
-    ++program.LineCount;
-    program.MessageLines[program.LineCount - 1] = files.ReadLine(kMessageChannel);
+MessageLines LoadMessage(TextFiles& files, const ConfigNames& names) {
+  files.OpenInput(JoinText(names.WorkDir, names.QuotedFile), kMessageChannel);
+  // Reading stops after the 200th line: the first 200 lines are quoted and a
+  // longer message still gets its reply.
+  MessageLines lines;
+  while (static_cast<int>(lines.size()) < kMaxMessageLines && !files.AtEnd(kMessageChannel)) {
+    lines.push_back(files.ReadLine(kMessageChannel));
   }
   files.CloseChannel(kMessageChannel);
-}
-
-void ReloadMessage(Program& program) {
-  program.LineCount = 0;
-  LoadMessage(program);
+  return lines;
 }
 
 }  // namespace parrotly

@@ -86,8 +86,8 @@ TEST(FailureReport, HeaderDatFailuresAreReportedOnStandardOutput) {
     EXPECT_EQ(run.screen().CursorRow(), 7);
     EXPECT_EQ(run.screen().CursorColumn(), 1);
     // The report closed every channel: channel 1 is free again.
-    run.program().files.OpenInput("C:\\OLX\\CONFIG.OLX", 1);
-    run.program().files.CloseAll();
+    run.files().OpenInput("C:\\OLX\\CONFIG.OLX", 1);
+    run.files().CloseAll();
   }
 }
 
@@ -97,7 +97,7 @@ TEST(FailureReport, HeaderDatWithSixLinesIsReadToItsFourth) {
   run.WriteLines("WORK\\HEADER.DAT", {"1", "To", "From", "Subject", "5", "6"});
   run.Run("C:\\OLX\\");
   EXPECT_EQ(run.output().bytes, "");
-  EXPECT_EQ(run.program().MessageHeader.Subject, "Subject");
+  EXPECT_EQ(run.values().header.Subject, "Subject");
 }
 
 TEST(FailureReport, OnTheTerminalItLandsBelowTheBannerAndWaitsForAKey) {
@@ -173,7 +173,7 @@ TEST(FailureReport, EmptyQuotedFileNameEndsSilentlyThroughFinish) {
   run.WriteLines("OLX\\CONFIG.OLX", {"WORK=C:\\WORK", "REPLYFILE=NEW.MSG"});
   run.Run("C:\\OLX\\");
   EXPECT_EQ(run.output().bytes, "");
-  EXPECT_EQ(run.program().QuotedFile, "");
+  EXPECT_EQ(run.values().names.QuotedFile, "");
   EXPECT_EQ(run.screen().CursorRow(), 25);
   EXPECT_FALSE(run.ReadFile("WORK\\NEW.MSG").has_value());
 }
@@ -183,8 +183,8 @@ TEST(FailureReport, ASecondFailureAfterTheHelpScreenIsReported) {
   // file, on a disk that takes nothing: the first failure (no configuration)
   // went to the help screen, so the second one is reported.
   WholeRun run({.output_is_screen = true, .console_in_and_out = true});
-  run.program().files.OpenOutput("C:\\LEFT.TXT", 4);
-  run.program().files.WriteText(4, "left over");
+  run.files().OpenOutput("C:\\LEFT.TXT", 4);
+  run.files().WriteText(4, "left over");
   run.file_system().writes_fail = true;
   run.keys().ThenType("\r").ThenType("\r").ThenType(" ");
   run.Run("C:\\OLX\\NONE.CFG");

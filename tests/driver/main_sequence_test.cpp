@@ -69,20 +69,17 @@ TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
   run.keys().ThenType("1");
   run.Run("c:\\olx\\");
 
-  const Program& p = run.program();
-  EXPECT_EQ(p.ConfigPath, "C:\\OLX\\Config.Olx");
-  EXPECT_EQ(p.WorkDir, "C:\\WORK\\");
-  EXPECT_EQ(p.QuotedFile, "OLD.MSG");
-  EXPECT_EQ(p.ReplyFile, "NEW.MSG");
-  EXPECT_EQ(p.MessageHeader.Line1, "1");
-  EXPECT_EQ(p.MessageHeader.ToName, WholeRun::kToName);
-  EXPECT_EQ(p.MessageHeader.FromName, WholeRun::kFromName);
-  EXPECT_EQ(p.MessageHeader.Subject, WholeRun::kSubject);
-  ASSERT_EQ(p.LineCount, 3);
-  EXPECT_EQ(p.MessageLines[0], "First line.");
-  EXPECT_EQ(p.MessageLines[1], "");
-  EXPECT_EQ(p.MessageLines[2], "Third line.");
-  EXPECT_EQ(p.error_trap, ErrorTrap::ToFinish);
+  const RunValues& v = run.values();
+  EXPECT_EQ(v.ConfigPath, "C:\\OLX\\Config.Olx");
+  EXPECT_EQ(v.names.WorkDir, "C:\\WORK\\");
+  EXPECT_EQ(v.names.QuotedFile, "OLD.MSG");
+  EXPECT_EQ(v.names.ReplyFile, "NEW.MSG");
+  EXPECT_EQ(v.header.ToName, WholeRun::kToName);
+  EXPECT_EQ(v.header.FromName, WholeRun::kFromName);
+  EXPECT_EQ(v.header.Subject, WholeRun::kSubject);
+  EXPECT_EQ(v.lines, (MessageLines{"First line.", "", "Third line."}));
+  EXPECT_EQ(v.style, QuoteStyle::kSimple);
+  EXPECT_EQ(v.error_trap, ErrorTrap::ToFinish);
   EXPECT_EQ(run.output().bytes, "");
   EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"),
             "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
@@ -109,10 +106,10 @@ TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
   }
 
   // Every channel was closed: 1, 2 and 3 can be opened again.
-  run.program().files.OpenOutput("C:\\WORK\\NEW.MSG", 1);
-  run.program().files.OpenInput("C:\\WORK\\OLD.MSG", 2);
-  run.program().files.OpenInput("C:\\OLX\\CONFIG.OLX", 3);
-  run.program().files.CloseAll();
+  run.files().OpenOutput("C:\\WORK\\NEW.MSG", 1);
+  run.files().OpenInput("C:\\WORK\\OLD.MSG", 2);
+  run.files().OpenInput("C:\\OLX\\CONFIG.OLX", 3);
+  run.files().CloseAll();
 }
 
 TEST(MainSequence, StartUpLeavesTheBannerAndAGreenWorkingArea) {

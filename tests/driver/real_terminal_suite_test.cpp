@@ -24,7 +24,6 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
-#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -130,10 +129,12 @@ ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_l
   HostFileSystem file_system("/", dir);
   TextFiles files(file_system);
   ScreenOutput output(screen);
-  Program program{screen, files, output};
-  program.console_in_and_out = true;
-  program.closing_pause = std::chrono::milliseconds{0};
-  RunMainSequence(program, command_line);
+  const RunDevices devices{.screen = screen,
+                           .files = files,
+                           .standard_output = output,
+                           .console_in_and_out = true,
+                           .closing_pause = std::chrono::milliseconds{0}};
+  RunMainSequence(devices, command_line);
   return {keyboard.waits, Frame::Of(screen)};
 }
 

@@ -186,7 +186,7 @@ TEST(BadInput, LinesAtAndPastTheLongestText) {
     rig.WriteSetting({"Hello"});
     rig.Write("OLX/CONFIG.OLX", "WORK=" + std::string(32762, 'W') + "\r\n");
     rig.Run();
-    EXPECT_EQ(rig.program().WorkDir.size(), 32763u);
+    EXPECT_EQ(rig.values.names.WorkDir.size(), 32763u);
     EXPECT_EQ(rig.Report(), "Illegal function call");
   }
 }
@@ -218,7 +218,7 @@ TEST(BadInput, AHundredThousandLineMessage) {
     rig.WriteSetting(message);
     rig.keys.Type(style);
     rig.Run();
-    EXPECT_EQ(rig.program().LineCount, 200);
+    EXPECT_EQ(rig.values.lines.size(), 200u);
     const auto reply = rig.Read("WORK/new.msg");
     ASSERT_TRUE(reply);
     // Simple: header, empty line, 200 lines; Window: 3 caption rows, 200
@@ -371,7 +371,7 @@ TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
     }
     rig.Run();
     // The message was loaded: the reply writer's open is what failed.
-    ::_exit(rig.program().LineCount == 1 && rig.Report().empty() && rig.Finished() ? 0 : 1);
+    ::_exit(rig.values.lines.size() == 1 && rig.Report().empty() && rig.Finished() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -397,7 +397,7 @@ TEST(BadInput, AReplyOnAFullDisk) {
     rig.Run();
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_EQ(rig.program().QuoteStyle, 1) << "the reply writer ran";
+    EXPECT_EQ(rig.values.style, QuoteStyle::kSimple) << "the reply writer ran";
     EXPECT_TRUE(std::filesystem::is_symlink(rig.Host("WORK/NEW.MSG")));
   }
 }

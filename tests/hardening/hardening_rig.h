@@ -15,7 +15,6 @@
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
-#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -46,11 +45,6 @@ class HookedKeyboard : public ScriptedKeyboard {
 
 class HardeningRig {
  public:
-  HardeningRig() {
-    program_.emplace(Program{.screen = screen, .files = files, .standard_output = output});
-    program_->closing_pause = std::chrono::milliseconds(0);
-  }
-
   // A host path below C:\ ("WORK/OLD.MSG").
   std::filesystem::path Host(const std::filesystem::path& relative) const {
     return root.path() / relative;
@@ -82,7 +76,7 @@ class HardeningRig {
   }
 
   void Run(std::string_view command_line = "C:\\OLX\\") {
-    RunMainSequence(*program_, command_line);
+    values = RunMainSequence(devices, command_line);
   }
 
   // How the run ended.
@@ -106,7 +100,6 @@ class HardeningRig {
     return screen.ForeColor() == 7 && screen.BackColor() == 0 && screen.CursorRow() == 25 &&
            screen.CursorColumn() == 1;
   }
-  Program& program() { return *program_; }
 
   TempDir root;
   RecordingDisplay display;
@@ -115,9 +108,11 @@ class HardeningRig {
   CapturedOutput output;
   CountingFileSystem file_system{root.path(), root.path()};
   TextFiles files{file_system};
-
- private:
-  std::optional<Program> program_;
+  RunDevices devices{.screen = screen,
+                     .files = files,
+                     .standard_output = output,
+                     .closing_pause = std::chrono::milliseconds(0)};
+  RunValues values;
 };
 
 }  // namespace parrotly::testing

@@ -86,8 +86,8 @@ TEST(ScreenBytes, TheSecondMenuCostsOnlyItsChangedCells) {
   TextFiles files(host);
   TextScreen screen(display, keyboard);
   NoOutput out;
-  Program program{.screen = screen, .files = files, .standard_output = out};
-  RunMainSequence(program, "CONFIG.OLX");
+  const RunDevices devices{.screen = screen, .files = files, .standard_output = out};
+  RunMainSequence(devices, "CONFIG.OLX");
   ASSERT_GE(display.frames.size(), 2u);
   EXPECT_LE(display.frames[1].size(), 195u);
 }

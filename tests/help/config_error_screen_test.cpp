@@ -131,8 +131,8 @@ TEST(ConfigErrorScreen, AFailureWhileReadingLeavesTheFileToBeClosedAtTheEnd) {
   ExpectScreen(run.frames()[0], ErrorBox());
   EXPECT_EQ(run.output().bytes, "");
   // Channel 1 was closed by the end of the screen.
-  run.program().files.OpenInput("C:\\OLX\\CONFIG.OLX", 1);
-  run.program().files.CloseAll();
+  run.files().OpenInput("C:\\OLX\\CONFIG.OLX", 1);
+  run.files().CloseAll();
 }
 
 }  // namespace

@@ -47,10 +47,12 @@ std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<
   TextScreen screen(display, keyboard);
   ScreenOutput out(screen);
   // The program-wide values start at their defaults; only the console is named.
-  Program program{screen, files, out};
-  program.console_in_and_out = true;
-  program.closing_pause = std::chrono::milliseconds{0};
-  RunMainSequence(program, command_line);
+  const RunDevices devices{.screen = screen,
+                           .files = files,
+                           .standard_output = out,
+                           .console_in_and_out = true,
+                           .closing_pause = std::chrono::milliseconds{0}};
+  RunMainSequence(devices, command_line);
   return display.frames;
 }
 

@@ -31,8 +31,8 @@ struct FileCase {
 };
 
 TEST(WriteReply, WritesEachStyleExactly) {
-  const Header ann{"line one", "All", "Ann", "Lunch"};
-  const Header none{"", "", "", ""};
+  const Header ann{"All", "Ann", "Lunch"};
+  const Header none{"", "", ""};
   const std::string long_from = Repeat(89, 'F');  // makes a Simple line of 120
   const std::string l75 = Repeat(75, 'a');
   const std::string l76 = Repeat(75, 'b') + "!";
@@ -57,12 +57,12 @@ TEST(WriteReply, WritesEachStyleExactly) {
       {"None, no lines: an empty file", 4, ann, {}, ""},
       {"Simple line of 120 characters",
        1,
-       {"", "T", long_from, "S"},
+       {"T", long_from, "S"},
        {},
        Lines({"Quoting " + long_from + " in a message to T, re: S", ""})},
       {"quotes in the subject",
        2,
-       {"", "T", "F", "say \"hi\""},
+       {"T", "F", "say \"hi\""},
        {},
        Lines(Join(Funny("T", "F", "say \"hi\""), {""}))},
       {"lines of 75 and 76 characters",
@@ -70,15 +70,15 @@ TEST(WriteReply, WritesEachStyleExactly) {
        ann,
        {l75, l76},
        Lines({"Quoting Ann in a message to All, re: Lunch", "", l75, Repeat(75, 'b')})},
-      {"tabs, high bytes and trailing spaces", 4, {"", "T ", "F ", "S "}, {odd}, Lines({odd})},
+      {"tabs, high bytes and trailing spaces", 4, {"T ", "F ", "S "}, {odd}, Lines({odd})},
       {"tabs, high bytes and trailing spaces in the header",
        1,
-       {"", "\tT ", "F\xE1 ", "S "},
+       {"\tT ", "F\xE1 ", "S "},
        {},
        Lines({"Quoting F\xE1  in a message to \tT , re: S ", ""})},
       {"Window, name of 62 characters",
        3,
-       {"", "", name62, ""},
+       {"", name62, ""},
        {"1. x"},
        Lines(testing::box::Rows(name62, {"x"}))},
       {"Window, lines of 3, 4, 76 and 80 characters",
@@ -90,11 +90,10 @@ TEST(WriteReply, WritesEachStyleExactly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QuotingRig rig;
-    rig.program.MessageHeader = c.header;
+    rig.header = c.header;
     rig.SetLines(c.lines);
-    rig.program.StyleChoice = c.style;
 
-    WriteReply(rig.program);
+    rig.Write(static_cast<QuoteStyle>(c.style));
 
     EXPECT_EQ(rig.Reply(), c.bytes);
   }
@@ -103,11 +102,10 @@ TEST(WriteReply, WritesEachStyleExactly) {
 // The worked example of the Window style, byte for byte.
 TEST(WriteReply, WindowMatchesTheWorkedExample) {
   QuotingRig rig;
-  rig.program.MessageHeader.FromName = "Ann";
+  rig.header.FromName = "Ann";
   rig.SetLines({"1. Hello", "2. Bye"});
-  rig.program.StyleChoice = 3;
 
-  WriteReply(rig.program);
+  rig.Write(static_cast<QuoteStyle>(3));
 
   const std::string tl = "\xC9", tr = "\xBB", bl = "\xC8", br = "\xBC", side = "\xBA";
   const std::string join_left = "\xB9", join_right = "\xCC";
@@ -128,11 +126,10 @@ TEST(WriteReply, WindowMatchesTheWorkedExample) {
 // right side moves one column further out for each.
 TEST(WriteReply, WindowControlCharactersTakeNoColumn) {
   QuotingRig rig;
-  rig.program.MessageHeader.FromName = "Ann";
+  rig.header.FromName = "Ann";
   rig.SetLines({"1. a\tb\x01"});
-  rig.program.StyleChoice = 3;
 
-  WriteReply(rig.program);
+  rig.Write(static_cast<QuoteStyle>(3));
 
   const auto rows = testing::box::Rows("Ann", {});
   const std::string framed_row = "\xBA a\tb\x01" + Repeat(72, ' ') + "\xBA";
@@ -144,24 +141,21 @@ TEST(WriteReply, WindowControlCharactersTakeNoColumn) {
 TEST(WriteReply, WindowWithANameOverSixtyTwoCharacters) {
   QuotingRig rig;
   const std::string name = Repeat(62, 'N') + "-and-more";
-  rig.program.MessageHeader.FromName = name;
+  rig.header.FromName = name;
   rig.SetLines({"1. first", "2. second", "3. third", "4. fourth"});
-  rig.program.StyleChoice = 3;
 
-  WriteReply(rig.program);
+  rig.Write(static_cast<QuoteStyle>(3));
 
   EXPECT_EQ(rig.Reply(),
             Lines(testing::box::Rows(Repeat(62, 'N'), {"first", "second", "third", "fourth"})));
-  EXPECT_EQ(rig.program.MessageHeader.FromName, name);
 }
 
 TEST(WriteReply, ReplacesALongerExistingFile) {
   QuotingRig rig;
   rig.WriteReplyFile(Repeat(1000, 'z'));
   rig.SetLines({"X"});
-  rig.program.StyleChoice = 4;
 
-  WriteReply(rig.program);
+  rig.Write(static_cast<QuoteStyle>(4));
 
   EXPECT_EQ(rig.Reply(), "X\r\n");
 }
@@ -169,13 +163,12 @@ TEST(WriteReply, ReplacesALongerExistingFile) {
 TEST(WriteReply, AFileThatCannotBeOpenedIsLeftAsItWas) {
   QuotingRig rig;
   rig.SetLines({"X"});
-  rig.program.StyleChoice = 1;
   const auto path = rig.WriteReplyFile("old reply\r\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
 
   try {
-    WriteReply(rig.program);
+    rig.Write(static_cast<QuoteStyle>(1));
     ADD_FAILURE() << "a read-only reply file was opened";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), kPathFileAccessError);
@@ -185,10 +178,9 @@ TEST(WriteReply, AFileThatCannotBeOpenedIsLeftAsItWas) {
 
 TEST(WriteReply, AMissingWorkDirectoryFailsWithoutAFile) {
   QuotingRig rig;
-  rig.program.WorkDir = "C:\\GONE\\";
-  rig.program.StyleChoice = 1;
+  rig.names.WorkDir = "C:\\GONE\\";
   try {
-    WriteReply(rig.program);
+    rig.Write(static_cast<QuoteStyle>(1));
     ADD_FAILURE() << "a reply file was opened in a missing directory";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), kPathNotFound);
@@ -207,7 +199,7 @@ TEST(StyleMenu, WindowPreviewLeavesTheLinesAsLoaded) {
     rig.SetLines(lines);
     rig.keyboard.Type(keys);
 
-    StyleMenu(rig.program, rig.reload);
+    rig.MenuThenWrite();
 
     EXPECT_EQ(rig.Reply(), expected);
   }
@@ -228,10 +220,9 @@ TEST(StyleMenu, FirstMenuPickWritesAtOnce) {
     rig.SetLines(lines);
     rig.keyboard.Type(std::to_string(style));
 
-    StyleMenu(rig.program, rig.reload);
+    EXPECT_EQ(rig.MenuThenWrite(), static_cast<QuoteStyle>(style));
 
     EXPECT_EQ(rig.Reply(), expected[static_cast<size_t>(style - 1)]);
-    EXPECT_EQ(rig.program.StyleChoice, style);
     EXPECT_TRUE(rig.display.frames.empty());
     // Finish after the pick is the driver's
     // (MainSequence.TypicalRunReadsEverythingAndWritesTheReply).

@@ -38,7 +38,7 @@ void TypeIgnoredKeys(ScriptedKeyboard& keyboard) {
 
 // Runs StyleMenu until the keys run out; the last wait ends the input.
 void RunUntilKeysEnd(QuotingRig& rig) {
-  EXPECT_THROW(StyleMenu(rig.program, rig.reload), RunStopped);
+  EXPECT_THROW(rig.Menu(), RunStopped);
 }
 
 TEST(StyleMenu, DrawsItsItemsAndIgnoresOtherKeys) {
@@ -106,7 +106,7 @@ TEST(StylePreview, DrawsEachStyle) {
     SCOPED_TRACE(c.name);
     QuotingRig rig;
     rig.SetLines(c.lines);
-    const auto stored = rig.program.MessageLines;
+    const auto stored = rig.lines;
     rig.keyboard.Type(std::string{'5', c.style});
     rig.keyboard.ThenType("5");
     TypeIgnoredKeys(rig.keyboard);
@@ -116,8 +116,7 @@ TEST(StylePreview, DrawsEachStyle) {
     ASSERT_EQ(rig.display.frames.size(), 2u);
     EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.display.frames[0]), "");
     EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
-    EXPECT_EQ(rig.program.MessageLines, stored);
-    EXPECT_EQ(rig.program.StyleChoice, c.style - '0');
+    EXPECT_EQ(rig.lines, stored);
   }
 }
 
@@ -142,29 +141,29 @@ TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
   const std::vector<WrapCase> cases = {
       {"ToName of 20: the next piece starts a row",
        '2',
-       {"", to20, "F", "S"},
+       {to20, "F", "S"},
        {},
        Join(kFunnyFixed, {"addressed to " + to20, regarding, funny5, funny6, "", ""})},
       {"ToName of 19: the row is filled exactly",
        '2',
-       {"", to19, "F", "S"},
+       {to19, "F", "S"},
        {},
        Join(kFunnyFixed, {"addressed to " + to19 + regarding, funny5, funny6, "", ""})},
       {"a message line of 100 characters takes two rows",
        '4',
-       {"", "T", "F", "S"},
+       {"T", "F", "S"},
        {long_line, "1. x"},
        {"", long_line.substr(0, 80), long_line.substr(80), "1. x", ""}},
       {"a long FromName starts a row of its own",
        '1',
-       {"", "T", from75, "S"},
+       {"T", from75, "S"},
        {},
        {"Quoting ", from75, " in a message to T, re: S", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QuotingRig rig;
-    rig.program.MessageHeader = c.header;
+    rig.header = c.header;
     rig.SetLines(c.lines);
     rig.keyboard.Type(std::string{'5', c.style});
 
@@ -182,11 +181,9 @@ TEST(StyleMenu, TakesTypedAheadKeysInOrder) {
   rig.SetLines(kFourLines);
   rig.keyboard.Type("51y");
 
-  StyleMenu(rig.program, rig.reload);
+  EXPECT_EQ(rig.Menu(), QuoteStyle::kSimple);
 
   EXPECT_EQ(rig.keyboard.waits, 0);
-  EXPECT_EQ(rig.program.StyleChoice, 1);
-  EXPECT_EQ(rig.program.Answer, "y");
   const auto preview = PreviewFrame(
       Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
   EXPECT_EQ(testing::Differences(preview, testing::Snapshot(rig.screen)), "");
@@ -200,10 +197,7 @@ TEST(StylePreview, AcceptsYesAndEnter) {
     rig.keyboard.Type("53");
     rig.keyboard.Press(key);
 
-    StyleMenu(rig.program, rig.reload);
-
-    EXPECT_EQ(rig.program.Answer, key);
-    EXPECT_EQ(rig.program.StyleChoice, 3);
+    EXPECT_EQ(rig.Menu(), QuoteStyle::kWindow);
   }
 }
 
@@ -213,17 +207,18 @@ TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
     SCOPED_TRACE(no);
     QuotingRig rig;
     rig.SetLines(kFourLines);
-    rig.program.MessageLines[0] = "changed since loading";
+    rig.lines[0] = "changed since loading";
     rig.keyboard.Type("52");
     rig.keyboard.ThenType(no);
     rig.keyboard.ThenType("1y");
 
-    StyleMenu(rig.program, rig.reload);
+    rig.MenuThenWrite();
 
     ASSERT_EQ(rig.display.frames.size(), 2u);
     EXPECT_EQ(testing::RowText(rig.display.frames[0], 15), "changed since loading");
     EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[1]), "");
-    EXPECT_EQ(rig.program.LineCount, 4);
+    EXPECT_EQ(rig.reloads, 1);
+    EXPECT_EQ(rig.lines, kFourLines);
     EXPECT_EQ(rig.Reply(),
               "Quoting Bob in a message to All, re: Lunch\r\n\r\n1. First line\r\n"
               "2. Second \x82 line\r\n3. Third\r\n4. Never previewed\r\n");
@@ -251,22 +246,10 @@ TEST(StylePreview, DeclinesAnyNumberOfTimes) {
   rig.SetLines({"1. a", "2. b"});
   rig.keyboard.Type("51n2N3n4y");
 
-  StyleMenu(rig.program, rig.reload);
+  EXPECT_EQ(rig.MenuThenWrite(), QuoteStyle::kNone);
 
   EXPECT_EQ(rig.keyboard.waits, 0);
   EXPECT_EQ(rig.Reply(), "1. a\r\n2. b\r\n");
-}
-
-TEST(StylePreview, ReachedDirectlyDeclinesToExampleMenu) {
-  QuotingRig rig;
-  rig.SetLines({"x"});
-  rig.program.StyleChoice = 4;
-  rig.keyboard.Type("n2y");
-
-  StylePreview(rig.program, rig.reload);
-
-  EXPECT_EQ(rig.program.StyleChoice, 2);
-  EXPECT_EQ(rig.Reply().substr(0, 4), "In a");
 }
 
 // A message file gone at the reload is a failure: the run goes on to Finish
@@ -279,7 +262,7 @@ TEST(StylePreview, AFailedReloadWritesNoReply) {
   rig.keyboard.Type("51n1y");
 
   try {
-    StyleMenu(rig.program, rig.reload);
+    rig.MenuThenWrite();
     ADD_FAILURE() << "the reload found a removed file";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), kFileNotFound);

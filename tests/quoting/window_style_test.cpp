@@ -63,18 +63,20 @@ TEST(WindowBox, OnTheScreen) {
       {"name of 70 characters", long_name + " Esquire", {"1. a", "2. b"}, 2, long_name, {"a", "b"}},
       {"short and empty lines", "Ann", {"abc", "", "abcd"}, 3, "Ann", {"", "", "d"}},
       {"a line of 80 characters", "Ann", {Digits(80)}, 1, "Ann", {Digits(76).substr(3)}},
-      {"count below LineCount", "Ann", {"1. a", "2. b", "3. c", "4. d"}, 3, "Ann", {"a", "b", "c"}},
+      {"fewer lines than loaded",
+       "Ann",
+       {"1. a", "2. b", "3. c", "4. d"},
+       3,
+       "Ann",
+       {"a", "b", "c"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QuotingRig rig;
-    rig.program.MessageHeader.FromName = c.from_name;
-    rig.SetLines(c.lines);
-    const auto stored = rig.program.MessageLines;
     rig.screen.EndLine();
-    rig.screen.SetColor(14);
+    rig.screen.SetColor(kYellow);
 
-    WindowBox(rig.screen, rig.program, c.count);
+    WindowBox(rig.screen, c.from_name, std::span(c.lines).first(static_cast<std::size_t>(c.count)));
 
     const auto rows = testing::box::Rows(c.name_shown, c.framed);
     std::vector<Span> spans;
@@ -85,7 +87,6 @@ TEST(WindowBox, OnTheScreen) {
     EXPECT_EQ(testing::Differences(expected, testing::Snapshot(rig.screen)), "");
     EXPECT_EQ(rig.screen.CursorRow(), 8 + static_cast<int>(rows.size()));
     EXPECT_EQ(rig.screen.CursorColumn(), 1);
-    EXPECT_EQ(rig.program.MessageLines, stored);
   }
 }
 

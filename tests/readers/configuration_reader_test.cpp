@@ -53,14 +53,14 @@ TEST(ReadConfiguration, LineForms) {
     WholeRun run;
     run.WriteLines("CFG\\TEST.CFG", c.lines);
     run.Run("c:\\cfg\\test.cfg");
-    const Program& p = run.program();
-    EXPECT_EQ(p.ConfigPath, "C:\\CFG\\TEST.CFG");
-    EXPECT_EQ(p.WorkDir, c.work_dir);
-    EXPECT_EQ(p.QuotedFile, c.quoted_file);
-    EXPECT_EQ(p.ReplyFile, c.reply_file);
+    const RunValues& v = run.values();
+    EXPECT_EQ(v.ConfigPath, "C:\\CFG\\TEST.CFG");
+    EXPECT_EQ(v.names.WorkDir, c.work_dir);
+    EXPECT_EQ(v.names.QuotedFile, c.quoted_file);
+    EXPECT_EQ(v.names.ReplyFile, c.reply_file);
     // The configuration was read: the run went on past the help screen regime.
     EXPECT_EQ(run.keys().waits, 0);
-    EXPECT_NE(p.error_trap, ErrorTrap::ToHelpScreen);
+    EXPECT_NE(v.error_trap, ErrorTrap::ToHelpScreen);
   }
 }
 
@@ -82,8 +82,8 @@ TEST(ReadConfiguration, ConfigPathResolution) {
     WholeRun run;
     run.WriteLines(c.file, {"WORK = C:\\W"});
     run.Run(c.command_line);
-    EXPECT_EQ(run.program().ConfigPath, c.config_path);
-    EXPECT_EQ(run.program().WorkDir, "C:\\W\\");
+    EXPECT_EQ(run.values().ConfigPath, c.config_path);
+    EXPECT_EQ(run.values().names.WorkDir, "C:\\W\\");
   }
 }
 
@@ -110,7 +110,7 @@ TEST(ReadConfiguration, ConfigurationThatCannotBeReadGoesToTheHelpScreen) {
     EXPECT_EQ(WholeRun::RowText(run.frames()[0], 14).substr(23, 7), "ERROR! ");
     EXPECT_EQ(WholeRun::RowText(run.frames()[1], 7).substr(0, 16), " To use Parrotly");
     EXPECT_EQ(run.output().bytes, "");
-    EXPECT_EQ(run.program().WorkDir, "");
+    EXPECT_EQ(run.values().names.WorkDir, "");
   }
 }
 

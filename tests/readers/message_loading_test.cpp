@@ -29,10 +29,8 @@ TEST(LoadMessage, HoldsAtMostTwoHundredLines) {
     WholeRun run;
     run.WriteTypicalSetting(NumberedLines(c.lines_in_file));
     run.Run("C:\\OLX\\");
-    const Program& p = run.program();
     EXPECT_EQ(run.output().bytes, "");
-    ASSERT_EQ(p.LineCount, c.held);
-    for (int i = 1; i <= c.held; ++i) ASSERT_EQ(p.MessageLines[i - 1], "line " + std::to_string(i));
+    EXPECT_EQ(run.values().lines, NumberedLines(c.held));
     // A longer message still reaches the end of the run normally.
     EXPECT_EQ(run.screen().CursorRow(), 25);
   }
@@ -46,11 +44,11 @@ TEST(ReadHeader, WorkDirectoryWithItsOwnTrailingBackslash) {
   run.WriteLines("OLX\\CONFIG.OLX",
                  {"Work = C:\\WORK\\", "QuotedFile = OLD.MSG", "ReplyFile = NEW.MSG"});
   run.Run("C:\\OLX\\");
-  const Program& p = run.program();
-  EXPECT_EQ(p.WorkDir, "C:\\WORK\\\\");
+  const RunValues& v = run.values();
+  EXPECT_EQ(v.names.WorkDir, "C:\\WORK\\\\");
   EXPECT_EQ(run.output().bytes, "");
-  EXPECT_EQ(p.MessageHeader.FromName, WholeRun::kFromName);
-  EXPECT_EQ(p.LineCount, 2);
+  EXPECT_EQ(v.header.FromName, WholeRun::kFromName);
+  EXPECT_EQ(v.lines.size(), 2u);
 }
 
 TEST(LoadMessage, KeepsEmptyLinesAndTheLastLineWithoutLineEnd) {
@@ -58,30 +56,19 @@ TEST(LoadMessage, KeepsEmptyLinesAndTheLastLineWithoutLineEnd) {
   run.WriteTypicalSetting();
   run.WriteFile("WORK\\OLD.MSG", "one\r\n\r\n\tthree\r\nlast");
   run.Run("C:\\OLX\\");
-  const Program& p = run.program();
-  ASSERT_EQ(p.LineCount, 4);
-  EXPECT_EQ(p.MessageLines[1], "");
-  EXPECT_EQ(p.MessageLines[2], "\tthree");
-  EXPECT_EQ(p.MessageLines[3], "last");
+  EXPECT_EQ(run.values().lines, (MessageLines{"one", "", "\tthree", "last"}));
 }
 
-TEST(ReloadMessage, RestoresLinesChangedInPlace) {
+// The reload after a declined preview is LoadMessage again: the whole message
+// from its first line, and channel 2 closed each time.
+TEST(LoadMessage, LoadsTheWholeMessageAgainEachTime) {
   WholeRun run;
   run.WriteTypicalSetting(NumberedLines(5));
-  run.Run("C:\\OLX\\");
-  Program& p = run.program();
-  ASSERT_EQ(p.LineCount, 5);
-  p.MessageLines[0] = "ne 1";
-  p.MessageLines[2].clear();
-  p.MessageHeader.ToName = "kept";
-
-  ReloadMessage(p);
-  ASSERT_EQ(p.LineCount, 5);
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(p.MessageLines[i - 1], "line " + std::to_string(i));
-  EXPECT_EQ(p.MessageHeader.ToName, "kept");
-  // Channel 2 was closed again, so it can be reloaded once more.
-  ReloadMessage(p);
-  EXPECT_EQ(p.LineCount, 5);
+  const ConfigNames names{.WorkDir = "C:\\WORK\\", .QuotedFile = "OLD.MSG", .ReplyFile = ""};
+  EXPECT_EQ(LoadMessage(run.files(), names), NumberedLines(5));
+  EXPECT_EQ(LoadMessage(run.files(), names), NumberedLines(5));
+  run.files().OpenInput("C:\\WORK\\OLD.MSG", 2);
+  run.files().CloseAll();
 }
 
 }  // namespace

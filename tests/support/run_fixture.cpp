@@ -22,14 +22,17 @@ WholeRun::WholeRun(RunOptions options) {
   if (options.output_is_screen) output_.screen = &screen_;
   file_system_ = std::make_unique<FaultyFileSystem>(root(), root());
   files_ = std::make_unique<TextFiles>(*file_system_);
-  program_ = std::unique_ptr<Program>(
-      new Program{.screen = screen_, .files = *files_, .standard_output = output_});
-  program_->console_in_and_out = options.console_in_and_out;
-  program_->closing_pause = std::chrono::milliseconds(0);
+  devices_ = std::unique_ptr<RunDevices>(new RunDevices{
+      .screen = screen_,
+      .files = *files_,
+      .standard_output = output_,
+      .console_in_and_out = options.console_in_and_out,
+      .closing_pause = std::chrono::milliseconds(0),
+  });
 }
 
 WholeRun::~WholeRun() {
-  program_.reset();
+  devices_.reset();
   files_.reset();
   file_system_.reset();
 }
@@ -95,7 +98,7 @@ void WholeRun::WriteTypicalSetting(const std::vector<std::string>& message_lines
 }
 
 void WholeRun::Run(std::string_view command_line) {
-  RunMainSequence(*program_, command_line);
+  values_ = RunMainSequence(*devices_, command_line);
 }
 
 std::string WholeRun::RowText(const ScreenFrame& frame, int row) {

@@ -15,9 +15,9 @@
 
 #include "console/failure.h"
 #include "console/text_screen.h"
+#include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
-#include "run/program.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,8 +109,10 @@ class WholeRun {
 
   ScriptedKeyboard& keys() { return keyboard_; }
   FaultyFileSystem& file_system() { return *file_system_; }
+  TextFiles& files() { return *files_; }
   TextScreen& screen() { return screen_; }
-  Program& program() { return *program_; }
+  // The values of the run as it left them.
+  const RunValues& values() const { return values_; }
   const std::vector<ScreenFrame>& frames() const { return display_.frames; }
   const RecordingDisplay& display() const { return display_; }
   const CapturedOutput& output() const { return output_; }
@@ -128,7 +130,8 @@ class WholeRun {
   CapturedOutput output_;
   std::unique_ptr<FaultyFileSystem> file_system_;
   std::unique_ptr<TextFiles> files_;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<RunDevices> devices_;
+  RunValues values_;
 };
 
 }  // namespace parrotly::testing
