@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build demo test deps asan lint clean install fuzz-build fuzz bench
+.PHONY: all build program demo test deps asan lint clean install fuzz-build fuzz bench
 
 JOBS ?= $(shell nproc)
 
@@ -12,11 +12,16 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
+# The program and its helper alone, without the test suite.
+program: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where
+
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
-demo: build
+demo: program
 	@bash scripts/demo.sh
 
 test: build asan fuzz-build
@@ -38,7 +43,8 @@ fuzz: fuzz-build
 	done
 
 # Speed and size figures of this machine, as one table.
-bench: build
+bench: program
+	@cmake --build --preset default -j $(JOBS) --target parrotly_bench
 	@bash bench/bench.sh
 
 # Static checks (clang-tidy, cppcheck); not part of make test.
@@ -46,7 +52,7 @@ lint: build
 	@bash scripts/install-deps.sh clang-tidy cppcheck
 	@bash scripts/lint.sh
 
-install: build
+install: program
 	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:

@@ -1,7 +1,5 @@
 #include "console/string_rules.h"
 
-#include <algorithm>
-
 #include "console/failure.h"
 
 namespace parrotly {
@@ -31,12 +29,6 @@ std::string LeftPart(std::string_view s, int n) {
   return std::string(s.substr(0, static_cast<size_t>(n)));
 }
 
-std::string RightPart(std::string_view s, int n) {
-  RequireNonNegative(n);
-  const auto count = std::min(s.size(), static_cast<size_t>(n));
-  return std::string(s.substr(s.size() - count));
-}
-
 std::string MidPart(std::string_view s, int p, int n) {
   RequireNonNegative(n);
   if (p < 1) throw Failure(kIllegalFunctionCall);
@@ -47,12 +39,6 @@ std::string MidPart(std::string_view s, int p, int n) {
 std::string RepeatChar(int n, unsigned char c) {
   RequireNonNegative(n);
   return std::string(static_cast<size_t>(n), static_cast<char>(c));
-}
-
-std::string RepeatChar(int n, std::string_view c) {
-  RequireNonNegative(n);
-  if (c.empty()) throw Failure(kIllegalFunctionCall);
-  return RepeatChar(n, static_cast<unsigned char>(c.front()));
 }
 
 std::string CharOf(int v) {

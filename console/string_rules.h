@@ -22,16 +22,13 @@ int FindText(std::string_view s, std::string_view t);
 // Negative counts fail with "Illegal function call"; counts past the end give
 // the whole text.
 std::string LeftPart(std::string_view s, int n);
-std::string RightPart(std::string_view s, int n);
 
 // Up to n characters from position p; n < 0 or p < 1 fails, p past the end
 // gives the empty text.
 std::string MidPart(std::string_view s, int p, int n);
 
-// n copies of a character; n < 0 fails, and so does an empty text as the
-// character.
+// n copies of a character; n < 0 fails.
 std::string RepeatChar(int n, unsigned char c);
-std::string RepeatChar(int n, std::string_view c);
 
 // The one-character text of code v, 0 to 255; any other v fails.
 std::string CharOf(int v);

@@ -97,6 +97,7 @@ std::optional<std::string> FindEntry(int dir, const std::string& part, Access ac
 
 struct Located {
   UniqueFd dir;                      // the host directory that holds the file
+  std::filesystem::path dir_path;    // the same directory's host path
   std::optional<std::string> entry;  // its entry there, if one matches
 };
 
@@ -104,15 +105,17 @@ Located Locate(const std::filesystem::path& c_root, const DosPath& path, Access 
   if (path.drive != 'C') throw Failure(kPathNotFound);
   UniqueFd dir(::open(c_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) RaiseDirectoryError(errno, access);
+  std::filesystem::path dir_path = c_root;
   for (std::size_t i = 0; i + 1 < path.parts.size(); ++i) {
     const auto name = FindEntry(dir.get(), path.parts[i], access);
     if (!name) throw Failure(kPathNotFound);
     UniqueFd next(::openat(dir.get(), name->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (next.get() < 0) RaiseDirectoryError(errno, access);
     dir = std::move(next);
+    dir_path /= *name;
   }
   auto entry = FindEntry(dir.get(), path.parts.back(), access);
-  return {std::move(dir), std::move(entry)};
+  return {std::move(dir), std::move(dir_path), std::move(entry)};
 }
 
 // The handles this file system hands out are its descriptors.
@@ -158,6 +161,11 @@ HostFileSystem::HostFileSystem(const std::filesystem::path& c_root,
                                const std::filesystem::path& current_directory)
     : c_root_(Canonical(c_root)) {
   drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory))});
+}
+
+std::filesystem::path HostFileSystem::HostPathOf(const DosPath& path) const {
+  const Located located = Locate(c_root_, path, Access::kOutput);
+  return located.dir_path / (located.entry ? *located.entry : LowerCase(path.parts.back()));
 }
 
 HostFile HostFileSystem::OpenInput(const DosPath& path) {

@@ -59,6 +59,11 @@ class HostFileSystem : public FileSystem {
   char CurrentDrive() const override { return 'C'; }
   std::span<const DosDrive> Drives() const override { return drives_; }
 
+  // The host file a resolved name opens for output: the matching entry, or
+  // the lower-case name a new file gets. Raises what the open would for a
+  // missing directory.
+  std::filesystem::path HostPathOf(const DosPath& path) const;
+
   HostFile OpenInput(const DosPath& path) override;
   Output OpenOutput(const DosPath& path) override;
   std::size_t Read(HostFile file, std::span<char> bytes) override;

@@ -7,18 +7,12 @@ program="$root/build/parrotly"
 [ -x "$program" ] || { echo "demo: $program is not built; run 'make demo'" >&2; exit 1; }
 
 # Parrotly sees the host as drive C: and its directories under their DOS
-# names, so it can only run in a directory whose every part has one (at most
-# one dot, no more than 8 characters before it, none of "+,;=[] and so on).
-# A checkout under such a path gets a scratch folder elsewhere.
-dos_spellable() {
-  printf '%s\n' "$1" | tr '/' '\n' | LC_ALL=C awk '
-    $0 == "" { next }
-    /^\./ || /[\001-\037"+,:;<=>|*?\\]/ || index($0, "[") || index($0, "]") { bad = 1 }
-    { dot = index($0, "."); if (dot && (dot > 9 || index(substr($0, dot + 1), "."))) bad = 1 }
-    END { exit bad }'
-}
+# names, so it can only run in a directory whose every part has one;
+# parrotly-where tells. A checkout under another path gets a scratch folder
+# elsewhere.
+where="$root/build/parrotly-where"
 scratch="$root/build/demo"
-if ! dos_spellable "$scratch"; then
+if ! "$where" dos-name "$scratch" >/dev/null 2>&1; then
   scratch="$(mktemp -d /tmp/pdemo.XXX)"
   echo "demo: $root has a folder with no DOS name; running in $scratch instead."
 fi
@@ -34,7 +28,7 @@ fi
 # Parrotly runs, so the copy works wherever it lies.
 (cd "$scratch" && "$program" Config.Olx)
 
-reply="$scratch/work/new.msg"
+reply="$(cd "$scratch" && "$where" reply Config.Olx)"
 to_utf8() { if command -v iconv >/dev/null; then iconv -f CP437 -t UTF-8; else cat; fi; }
 echo
 if [ -f "$reply" ]; then

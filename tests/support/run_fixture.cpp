@@ -1,12 +1,12 @@
 #include "tests/support/run_fixture.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "console/dos_names.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
 
@@ -68,21 +68,13 @@ void WholeRun::MakeDirectory(std::string_view dos_path) {
 }
 
 std::optional<std::string> WholeRun::ReadFile(std::string_view dos_path) const {
-  // The program creates names in its own case: look each part up without it.
-  auto fold = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::filesystem::path path = root();
-  const std::filesystem::path wanted = HostPath(dos_path).lexically_relative(root());
-  for (const auto& part : wanted) {
-    std::error_code error;
-    std::filesystem::path found;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-      if (fold(entry.path().filename().string()) == fold(part.string())) found = entry.path();
-    }
-    if (found.empty()) return std::nullopt;
-    path = found;
+  // Looked up as the program looks names up, by the file system's own code.
+  std::filesystem::path path;
+  try {
+    path = file_system_->HostPathOf(ResolveDosName(
+        "C:\\" + std::string(dos_path), file_system_->CurrentDrive(), file_system_->Drives()));
+  } catch (const Failure&) {
+    return std::nullopt;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;

@@ -1,0 +1,86 @@
+// parrotly-where: tells scripts what the program knows about names on this
+// host, from the program's own code, so that no script spells the rules out
+// again.
+//
+//   parrotly-where reply CONFIG   the host file the reply goes to when
+//                                 "parrotly CONFIG" runs in this directory
+//                                 (an existing file in any case, or the
+//                                 lower-case name of a new one)
+//   parrotly-where dos-name DIR   the DOS name of host directory DIR, which
+//                                 the program can only run in when it has one
+//
+// Prints one line on standard output and exits 0; otherwise prints why on
+// standard error and exits 1 (2 for a usage error).
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "console/dos_names.h"
+#include "console/failure.h"
+#include "console/string_rules.h"
+#include "console/text_files.h"
+#include "driver/main_sequence.h"
+#include "posix/host_file_system.h"
+#include "readers/configuration_reader.h"
+
+namespace {
+
+using namespace parrotly;
+
+std::filesystem::path CurrentDirectory() {
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::filesystem::path("/") : current;
+}
+
+int Reply(std::string_view command_line) {
+  HostFileSystem file_system("/", CurrentDirectory());
+  TextFiles files(file_system);
+  try {
+    const std::string config_path = ResolveConfigPath(FormConfigPath(command_line));
+    ConfigNames names;
+    try {
+      names = ReadConfiguration(files, config_path);
+      files.CloseAll();
+    } catch (const Failure& failure) {
+      std::cerr << "parrotly-where: cannot read the configuration " << config_path << ": "
+                << FailureMessage(failure.number()) << "\n";
+      return 1;
+    }
+    const std::string reply = JoinText(names.WorkDir, names.ReplyFile);
+    const DosPath path = ResolveDosName(reply, file_system.CurrentDrive(), file_system.Drives());
+    std::cout << file_system.HostPathOf(path).string() << "\n";
+    return 0;
+  } catch (const Failure& failure) {
+    std::cerr << "parrotly-where: the reply file has no place on this host: "
+              << FailureMessage(failure.number()) << "\n";
+    return 1;
+  }
+}
+
+int DosName(const std::filesystem::path& directory) {
+  const HostFileSystem file_system("/", std::filesystem::absolute(directory));
+  const auto& parts = file_system.Drives().front().current_directory;
+  if (!parts) {
+    std::cerr << "parrotly-where: " << directory.string() << " has no DOS name\n";
+    return 1;
+  }
+  std::string name = "C:";
+  for (const std::string& part : *parts) name += "\\" + part;
+  if (parts->empty()) name += "\\";
+  std::cout << name << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view what = argc == 3 ? argv[1] : "";
+  if (what == "reply") return Reply(argv[2]);
+  if (what == "dos-name") return DosName(argv[2]);
+  std::cerr << "usage: parrotly-where reply CONFIG | parrotly-where dos-name DIR\n";
+  return 2;
+}
