@@ -15,6 +15,9 @@ struct Frame {
   CursorShape cursor = CursorShape::kHidden;
 
   static Frame Of(const TextScreen& screen);
+  // Rows and columns from 1, as on the screen.
+  const Cell& At(int row, int column) const { return cells[row - 1][column - 1]; }
+  friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 }  // namespace parrotly

@@ -190,7 +190,7 @@ TEST(FailureReport, ASecondFailureAfterTheHelpScreenIsReported) {
   run.Run("C:\\OLX\\NONE.CFG");
 
   ASSERT_EQ(run.frames().size(), 5u);  // two prompts, the closing wait, the end
-  EXPECT_EQ(WholeRun::RowText(run.frames()[1], 7).substr(0, 16), " To use Parrotly");
+  EXPECT_EQ(testing::RowText(run.frames()[1], 7).substr(0, 16), " To use Parrotly");
   const std::string& out = run.output().bytes;
   const auto report_end = out.find("\r\n", 2) + 2;
   EXPECT_TRUE(IsReport(out.substr(0, report_end), "Disk full"));

@@ -88,9 +88,7 @@ TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
   // The menu waited in the green working area below the banner.
   ASSERT_GE(run.frames().size(), 1u);
   ExpectedScreen expected = ExpectedBanner();
-  for (const auto& difference : CellDifferences(run.frames()[0], expected, 1, 6)) {
-    ADD_FAILURE() << difference;
-  }
+  EXPECT_EQ(CellDifferences(expected, run.frames()[0], 1, 6), "");
   for (int row = 7; row <= 25; ++row) {
     EXPECT_EQ(run.frames()[0].At(row, 80).attribute & 0x70, 0x20) << "row " << row;
   }
@@ -101,9 +99,7 @@ TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
   EXPECT_EQ(s.BackColor(), 0);
   EXPECT_EQ(s.CursorRow(), 25);
   EXPECT_EQ(s.CursorColumn(), 1);
-  for (const auto& difference : CellDifferences(run.Now(), expected, 1, 6)) {
-    ADD_FAILURE() << difference;
-  }
+  EXPECT_EQ(CellDifferences(expected, run.Now(), 1, 6), "");
 
   // Every channel was closed: 1, 2 and 3 can be opened again.
   run.files().OpenOutput("C:\\WORK\\NEW.MSG", 1);
@@ -121,9 +117,7 @@ TEST(MainSequence, StartUpLeavesTheBannerAndAGreenWorkingArea) {
   run.Run("C:\\OLX\\");
   ExpectedScreen expected = ExpectedBanner();
   expected.Fill(7, 25, 47);
-  for (const auto& difference : CellDifferences(run.Now(), expected, 1, 25)) {
-    ADD_FAILURE() << difference;
-  }
+  EXPECT_EQ(CellDifferences(expected, run.Now(), 1, 25), "");
   EXPECT_EQ(run.screen().ViewTop(), 7);
   EXPECT_EQ(run.screen().ViewBottom(), 25);
   EXPECT_EQ(run.screen().ForeColor(), 15);
@@ -139,9 +133,7 @@ TEST(MainSequence, BannerFieldsStayInsideTheBox) {
   ASSERT_GE(run.frames().size(), 2u);
   for (size_t i = 0; i < run.frames().size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
-    for (const auto& difference : CellDifferences(run.frames()[i], ExpectedBanner(), 1, 6)) {
-      ADD_FAILURE() << difference;
-    }
+    EXPECT_EQ(CellDifferences(ExpectedBanner(), run.frames()[i], 1, 6), "");
   }
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 using testing::PtyOptions;
 using testing::PtyTerminal;
-using testing::ShownCell;
+using testing::ShownDifferences;
 using testing::TempDir;
 
 // The files a walk starts from.
@@ -138,36 +138,10 @@ ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_l
   return {keyboard.waits, Frame::Of(screen)};
 }
 
-ShownCell Expected(const Cell& cell) {
-  return {cell.code == 0 ? 32 : cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
-          (cell.attribute & 0x80) != 0};
-}
-
 // The model rows the terminal shows: all 25, or the bottom ones when it has
 // fewer rows.
 int FirstModelRow(const PtyTerminal& t) {
   return kScreenRows - std::min(t.rows(), kScreenRows) + 1;
-}
-
-// The cells the terminal shows otherwise than the frame; empty when all agree.
-std::string Differences(const PtyTerminal& t, const Frame& frame) {
-  const int first = FirstModelRow(t);
-  std::ostringstream out;
-  int count = 0;
-  for (int r = first; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      const ShownCell want = Expected(frame.cells[r - 1][c - 1]);
-      const ShownCell got = t.CellAt(r - first + 1, c);
-      if (testing::LooksSame(want, got)) continue;
-      if (++count <= 6) {
-        out << "model row " << r << " col " << c << ": want " << want.code << " " << want.fore
-            << "/" << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " "
-            << got.fore << "/" << got.back << (got.blink ? " blink" : "") << "\n";
-      }
-    }
-  }
-  if (count > 6) out << count << " cells differ\n";
-  return out.str();
 }
 
 // Waiting for a key the terminal shows the cursor only where a line is typed.
@@ -248,8 +222,8 @@ TEST_P(RealTerminal, ShowsTheModelAtEveryWaitAndLeavesTheSameFiles) {
     SCOPED_TRACE(::testing::Message()
                  << "wait " << i + 1 << ", then keys \"" << walk.keys[i] << "\"");
     const Frame& shot = model.waits[i];
-    ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, shot).empty(); }))
-        << Differences(t, shot) << t.error_output();
+    ASSERT_TRUE(t.WaitUntil([&] { return ShownDifferences(t, shot).empty(); }))
+        << ShownDifferences(t, shot) << t.error_output();
     // Keys typed before the closing wait's pause is over would be dropped.
     ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
     ExpectCursor(t, shot);
@@ -258,7 +232,7 @@ TEST_P(RealTerminal, ShowsTheModelAtEveryWaitAndLeavesTheSameFiles) {
   ASSERT_TRUE(t.WaitForExit()) << t.error_output();
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(t.ModesRestored());
-  EXPECT_EQ(Differences(t, model.end), "");
+  EXPECT_EQ(ShownDifferences(t, model.end), "");
   // The end shows the cursor where the run left it.
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_EQ(t.CursorRow(), model.end.cursor_row - FirstModelRow(t) + 1);
@@ -289,29 +263,29 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   ASSERT_EQ(model.waits.size(), 3u);
 
   PtyTerminal t(PtyOptions().Arguments({"Config.Olx"}).In(real_dir).Size(24, 80));
-  ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, model.waits[0]).empty(); }))
-      << Differences(t, model.waits[0]);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShownDifferences(t, model.waits[0]).empty(); }))
+      << ShownDifferences(t, model.waits[0]);
   EXPECT_EQ(t.CellAt(1, 1).code, 186) << "on 24 rows the banner's top row is off the top";
   ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
 
   const std::size_t before = t.bytes_written();
   t.Resize(25, 80);
   ASSERT_TRUE(t.WaitUntil([&] {
-    return t.bytes_written() > before && Differences(t, model.waits[0]).empty();
-  })) << Differences(t, model.waits[0]);
+    return t.bytes_written() > before && ShownDifferences(t, model.waits[0]).empty();
+  })) << ShownDifferences(t, model.waits[0]);
   EXPECT_EQ(t.CellAt(1, 1).code, 201);
   EXPECT_FALSE(t.CursorVisible());
 
   for (std::size_t i = 0; i < keys.size(); ++i) {
     SCOPED_TRACE(::testing::Message() << "wait " << i + 1);
-    ASSERT_TRUE(t.WaitUntil([&] { return Differences(t, model.waits[i]).empty(); }))
-        << Differences(t, model.waits[i]);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShownDifferences(t, model.waits[i]).empty(); }))
+        << ShownDifferences(t, model.waits[i]);
     t.Type(keys[i]);
   }
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(t.ModesRestored());
-  EXPECT_EQ(Differences(t, model.end), "");
+  EXPECT_EQ(ShownDifferences(t, model.end), "");
   EXPECT_EQ(Files(real_dir), Files(model_dir));
 }
 

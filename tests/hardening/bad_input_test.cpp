@@ -18,18 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardening/hardening_rig.h"
+#include "tests/support/run_fixture.h"
 
 namespace parrotly::testing {
 namespace {
 
-const std::string kSimpleHeader = "Quoting Captain Flint in a message to Polly Perch, re: Crackers";
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
+const std::string kSimpleHeader(WholeRun::kSimpleHeader);
 
 // The names of the entries of a host directory, for "nothing was created".
 std::vector<std::string> Entries(const std::filesystem::path& directory) {
@@ -44,45 +38,45 @@ std::vector<std::string> Entries(const std::filesystem::path& directory) {
 TEST(BadInput, ADirectoryWhereAFileBelongs) {
   {
     SCOPED_TRACE("the configuration is a directory");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    std::filesystem::create_directories(rig.Host("OLX/MY.CFG"));
-    rig.keys.ThenType("\r").ThenType("\r");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    std::filesystem::create_directories(rig.HostPath("OLX/MY.CFG"));
+    rig.keys().ThenType("\r").ThenType("\r");
     rig.Run("C:\\OLX\\MY.CFG");
     EXPECT_TRUE(rig.ShowedHelpScreen());
   }
   {
     SCOPED_TRACE("Header.Dat is a directory");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    std::filesystem::remove(rig.Host("WORK/HEADER.DAT"));
-    std::filesystem::create_directories(rig.Host("WORK/HEADER.DAT"));
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    std::filesystem::remove(rig.HostPath("WORK/HEADER.DAT"));
+    std::filesystem::create_directories(rig.HostPath("WORK/HEADER.DAT"));
     rig.Run();
     EXPECT_EQ(rig.Report(), "Path/File access error");
   }
   {
     SCOPED_TRACE("the message is a directory");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    std::filesystem::remove(rig.Host("WORK/OLD.MSG"));
-    std::filesystem::create_directories(rig.Host("WORK/OLD.MSG"));
-    rig.keys.Type("1");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    std::filesystem::remove(rig.HostPath("WORK/OLD.MSG"));
+    std::filesystem::create_directories(rig.HostPath("WORK/OLD.MSG"));
+    rig.keys().Type("1");
     rig.Run();
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_FALSE(rig.Read("WORK/new.msg"));
-    EXPECT_EQ(rig.keys.pending(), 1u) << "Finish came before the menu";
+    EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
+    EXPECT_EQ(rig.keys().pending(), 1u) << "Finish came before the menu";
   }
   {
     SCOPED_TRACE("the reply is a directory");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    std::filesystem::create_directories(rig.Host("WORK/NEW.MSG/inside"));
-    rig.keys.Type("1");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    std::filesystem::create_directories(rig.HostPath("WORK/NEW.MSG/inside"));
+    rig.keys().Type("1");
     rig.Run();
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_TRUE(std::filesystem::is_directory(rig.Host("WORK/NEW.MSG/inside")));
+    EXPECT_TRUE(std::filesystem::is_directory(rig.HostPath("WORK/NEW.MSG/inside")));
   }
 }
 
@@ -94,38 +88,38 @@ TEST(BadInput, BinaryFiles) {
     // Bytes 0 to 12 (the 0 dropped, the LF at 10 a character), CR ends the
     // line, 14 to 25, then byte 26 ends the file: two lines, not four.
     SCOPED_TRACE("Header.Dat of every byte");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    rig.Write("WORK/HEADER.DAT", all_bytes);
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    rig.WriteFile("WORK/HEADER.DAT", all_bytes);
     rig.Run();
     EXPECT_EQ(rig.Report(), "Input past end of file");
   }
   {
     SCOPED_TRACE("a message of every byte but 26, with junk after a 26");
-    HardeningRig rig;
-    rig.WriteSetting({});
+    WholeRun rig;
+    rig.WriteTypicalSetting({});
     std::string message = all_bytes.substr(0, 26) + all_bytes.substr(27);
     message += std::string("\x1a", 1) + "never read\r\n";
-    rig.Write("WORK/OLD.MSG", message);
-    rig.keys.Type("1");
+    rig.WriteFile("WORK/OLD.MSG", message);
+    rig.keys().Type("1");
     rig.Run();
     const std::string first = all_bytes.substr(1, 12);
     const std::string second = (all_bytes.substr(14, 12) + all_bytes.substr(27)).substr(0, 75);
-    EXPECT_EQ(rig.Read("WORK/new.msg"), Lines({kSimpleHeader, "", first, second}));
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), Lines({kSimpleHeader, "", first, second}));
   }
   {
     // The keys are looked for inside whatever bytes a line holds.
     SCOPED_TRACE("a configuration of binary junk around the keys");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
     std::string junk;
     for (int i = 0; i < 4096; ++i)
       junk += static_cast<char>((i * 7919 + 13) % 256 == 26 ? 0 : (i * 7919 + 13) % 256);
-    rig.Write("OLX/CONFIG.OLX", junk + "\r\nWORK = C:\\WORK\r\n" + junk +
-                                    "\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n");
-    rig.keys.Type("1");
+    rig.WriteFile("OLX/CONFIG.OLX", junk + "\r\nWORK = C:\\WORK\r\n" + junk +
+                                        "\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n");
+    rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Read("WORK/new.msg"), Lines({kSimpleHeader, "", "Hello"}));
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), Lines({kSimpleHeader, "", "Hello"}));
   }
 }
 
@@ -134,47 +128,48 @@ TEST(BadInput, LinesAtAndPastTheLongestText) {
   const std::string too_long(32768, 'x');
   {
     SCOPED_TRACE("a message line of 32,767 characters is quoted cut to 75");
-    HardeningRig rig;
-    rig.WriteSetting({longest, "after"});
-    rig.keys.Type("1");
+    WholeRun rig;
+    rig.WriteTypicalSetting({longest, "after"});
+    rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Read("WORK/new.msg"), Lines({kSimpleHeader, "", std::string(75, 'x'), "after"}));
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"),
+              Lines({kSimpleHeader, "", std::string(75, 'x'), "after"}));
   }
   {
     SCOPED_TRACE("a message line of 32,768 characters: out of string space, Finish");
-    HardeningRig rig;
-    rig.WriteSetting({too_long});
-    rig.keys.Type("1");
+    WholeRun rig;
+    rig.WriteTypicalSetting({too_long});
+    rig.keys().Type("1");
     rig.Run();
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_FALSE(rig.Read("WORK/new.msg"));
+    EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
   }
   {
     SCOPED_TRACE("an addressee of 32,767 characters goes out piece by piece");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
     rig.WriteLines("WORK/HEADER.DAT", {"1", longest, "Captain Flint", "Crackers"});
-    rig.keys.Type("1");
+    rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Read("WORK/new.msg"),
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"),
               Lines({"Quoting Captain Flint in a message to " + longest + ", re: Crackers", "",
                      "Hello"}));
   }
   {
     SCOPED_TRACE("a Header.Dat line of 32,768 characters");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
     rig.WriteLines("WORK/HEADER.DAT", {"1", too_long, "Captain Flint", "Crackers"});
     rig.Run();
     EXPECT_EQ(rig.Report(), "Out of string space");
   }
   {
     SCOPED_TRACE("a configuration line of 32,768 characters");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    rig.Write("OLX/CONFIG.OLX", "WORK = C:\\WORK\r\n" + too_long + "\r\n");
-    rig.keys.ThenType("\r").ThenType("\r");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    rig.WriteFile("OLX/CONFIG.OLX", "WORK = C:\\WORK\r\n" + too_long + "\r\n");
+    rig.keys().ThenType("\r").ThenType("\r");
     rig.Run();
     EXPECT_TRUE(rig.ShowedHelpScreen());
   }
@@ -182,31 +177,31 @@ TEST(BadInput, LinesAtAndPastTheLongestText) {
     // The value fits a text, and so does WorkDir with its backslash; WorkDir
     // joined with "Header.Dat" does not.
     SCOPED_TRACE("a WORK line of 32,767 characters");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"});
-    rig.Write("OLX/CONFIG.OLX", "WORK=" + std::string(32762, 'W') + "\r\n");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    rig.WriteFile("OLX/CONFIG.OLX", "WORK=" + std::string(32762, 'W') + "\r\n");
     rig.Run();
-    EXPECT_EQ(rig.values.names.WorkDir.size(), 32763u);
+    EXPECT_EQ(rig.values().names.WorkDir.size(), 32763u);
     EXPECT_EQ(rig.Report(), "Illegal function call");
   }
 }
 
 TEST(BadInput, AHundredMegabyteConfigurationWithoutALineEnd) {
-  HardeningRig rig;
-  rig.WriteSetting({"Hello"});
+  WholeRun rig;
+  rig.WriteTypicalSetting({"Hello"});
   {
-    std::ofstream file(rig.Host("OLX/CONFIG.OLX"), std::ios::binary | std::ios::trunc);
+    std::ofstream file(rig.HostPath("OLX/CONFIG.OLX"), std::ios::binary | std::ios::trunc);
     const std::string block(1 << 20, 'W');
     for (int i = 0; i < 100; ++i)
       file.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
-  ASSERT_EQ(std::filesystem::file_size(rig.Host("OLX/CONFIG.OLX")), 100u << 20);
-  rig.keys.ThenType("\r").ThenType("\r");
+  ASSERT_EQ(std::filesystem::file_size(rig.HostPath("OLX/CONFIG.OLX")), 100u << 20);
+  rig.keys().ThenType("\r").ThenType("\r");
   rig.Run();
   EXPECT_TRUE(rig.ShowedHelpScreen());
   // The line is given up once it is longer than a text: the rest of the file
   // is never read, let alone held.
-  EXPECT_LT(rig.file_system.bytes_read, 64u << 10);
+  EXPECT_LT(rig.file_system().bytes_read, 64u << 10);
 }
 
 TEST(BadInput, AHundredThousandLineMessage) {
@@ -214,19 +209,19 @@ TEST(BadInput, AHundredThousandLineMessage) {
   for (int i = 1; i <= 100000; ++i) message.push_back("line " + std::to_string(i));
   for (const char* style : {"1", "3"}) {
     SCOPED_TRACE(std::string("style ") + style);
-    HardeningRig rig;
-    rig.WriteSetting(message);
-    rig.keys.Type(style);
+    WholeRun rig;
+    rig.WriteTypicalSetting(message);
+    rig.keys().Type(style);
     rig.Run();
-    EXPECT_EQ(rig.values.lines.size(), 200u);
-    const auto reply = rig.Read("WORK/new.msg");
+    EXPECT_EQ(rig.values().lines.size(), 200u);
+    const auto reply = rig.ReadHostFile("WORK/new.msg");
     ASSERT_TRUE(reply);
     // Simple: header, empty line, 200 lines; Window: 3 caption rows, 200
     // framed lines, the bottom row and the empty row.
     EXPECT_EQ(std::count(reply->begin(), reply->end(), '\n'), style[0] == '1' ? 202 : 205);
     EXPECT_EQ(reply->find("201"), std::string::npos);
     // Reading stops after the 200th line; the other 99,800 are never read.
-    EXPECT_LT(rig.file_system.bytes_read, 8u << 10);
+    EXPECT_LT(rig.file_system().bytes_read, 8u << 10);
   }
 }
 
@@ -238,29 +233,29 @@ TEST(BadInput, NamesWithEveryForbiddenCharacter) {
     SCOPED_TRACE("character " + std::to_string(static_cast<unsigned char>(c)));
     {
       SCOPED_TRACE("in the reply file's name");
-      HardeningRig rig;
-      rig.WriteSetting({"Hello"}, "C:\\WORK", "OLD.MSG", bad);
-      const auto before = Entries(rig.Host("WORK"));
-      rig.keys.Type("1");
+      WholeRun rig;
+      rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", bad);
+      const auto before = Entries(rig.HostPath("WORK"));
+      rig.keys().Type("1");
       rig.Run();
       EXPECT_EQ(rig.Report(), "");
       EXPECT_TRUE(rig.Finished());
-      EXPECT_EQ(Entries(rig.Host("WORK")), before) << "nothing may be created";
+      EXPECT_EQ(Entries(rig.HostPath("WORK")), before) << "nothing may be created";
     }
     {
       SCOPED_TRACE("in the message's name");
-      HardeningRig rig;
-      rig.WriteSetting({"Hello"}, "C:\\WORK", std::string("OL") + c + "D.MSG");
-      rig.keys.Type("1");
+      WholeRun rig;
+      rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", std::string("OL") + c + "D.MSG");
+      rig.keys().Type("1");
       rig.Run();
       EXPECT_EQ(rig.Report(), "");
       EXPECT_TRUE(rig.Finished());
-      EXPECT_FALSE(rig.Read("WORK/new.msg"));
+      EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
     }
     {
       SCOPED_TRACE("in the work directory's name");
-      HardeningRig rig;
-      rig.WriteSetting({"Hello"}, std::string("C:\\WO") + c + "RK");
+      WholeRun rig;
+      rig.WriteTypicalSetting({"Hello"}, std::string("C:\\WO") + c + "RK");
       rig.Run();
       EXPECT_EQ(rig.Report(), "Bad file name");
     }
@@ -268,11 +263,11 @@ TEST(BadInput, NamesWithEveryForbiddenCharacter) {
   {
     // Bytes above 127 are letters of code page 437, not forbidden.
     SCOPED_TRACE("a reply name with code page 437 letters");
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"}, "C:\\WORK", "OLD.MSG", "R\x82PONSE.MSG");
-    rig.keys.Type("1");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", "R\x82PONSE.MSG");
+    rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Read("WORK/r\x82ponse.msg"), Lines({kSimpleHeader, "", "Hello"}));
+    EXPECT_EQ(rig.ReadHostFile("WORK/r\x82ponse.msg"), Lines({kSimpleHeader, "", "Hello"}));
   }
 }
 
@@ -301,17 +296,17 @@ TEST(BadInput, PathsLongerThan129Characters) {
     SCOPED_TRACE(c.what);
     const std::string work = work_of_length(c.header_length);
     ASSERT_EQ((work + "\\HEADER.DAT").size(), c.header_length);
-    HardeningRig rig;
-    rig.WriteSetting({"Hello"}, work, "OLD.MSG", "ABCDEFGH.MSG");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"}, work, "OLD.MSG", "ABCDEFGH.MSG");
     const std::string host = host_of(work);
-    std::filesystem::create_directories(rig.Host(host));
+    std::filesystem::create_directories(rig.HostPath(host));
     for (const char* file : {"HEADER.DAT", "OLD.MSG"}) {
-      std::filesystem::copy_file(rig.Host("WORK") / file, rig.Host(host) / file);
+      std::filesystem::copy_file(rig.HostPath("WORK") / file, rig.HostPath(host) / file);
     }
-    rig.keys.Type("1");
+    rig.keys().Type("1");
     rig.Run();
     EXPECT_EQ(rig.Report(), c.header_read ? "" : "Bad file name");
-    EXPECT_EQ(rig.Read(host + "/abcdefgh.msg").has_value(), c.reply_written);
+    EXPECT_EQ(rig.ReadHostFile(host + "/abcdefgh.msg").has_value(), c.reply_written);
     if (c.header_read) {
       EXPECT_TRUE(rig.Finished());
     }
@@ -319,46 +314,47 @@ TEST(BadInput, PathsLongerThan129Characters) {
   {
     // Only the resolved path counts: ".." parts climb back before it is measured.
     SCOPED_TRACE("a long name that resolves short");
-    HardeningRig rig;
+    WholeRun rig;
     std::string work = "C:";
     for (int i = 0; i < 20; ++i) work += "\\DIRECTRY\\..";
     work += "\\WORK";
     ASSERT_GT(work.size(), 200u);
-    rig.WriteSetting({"Hello"}, work);
-    rig.keys.Type("1");
+    rig.WriteTypicalSetting({"Hello"}, work);
+    rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Read("WORK/new.msg"), Lines({kSimpleHeader, "", "Hello"}));
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), Lines({kSimpleHeader, "", "Hello"}));
   }
 }
 
 TEST(BadInput, AReadOnlyReplyFileIsLeftAlone) {
-  HardeningRig rig;
-  rig.WriteSetting({"Hello"});
-  rig.Write("WORK/NEW.MSG", "an old reply\r\n");
-  std::filesystem::permissions(rig.Host("WORK/NEW.MSG"), std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::group_read |
-                                                             std::filesystem::perms::others_read);
-  rig.keys.Type("1");
+  WholeRun rig;
+  rig.WriteTypicalSetting({"Hello"});
+  rig.WriteFile("WORK/NEW.MSG", "an old reply\r\n");
+  std::filesystem::permissions(rig.HostPath("WORK/NEW.MSG"),
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+  rig.keys().Type("1");
   rig.Run();
   EXPECT_EQ(rig.Report(), "");
   EXPECT_TRUE(rig.Finished());
-  EXPECT_EQ(rig.Read("WORK/NEW.MSG"), "an old reply\r\n");
+  EXPECT_EQ(rig.ReadHostFile("WORK/NEW.MSG"), "an old reply\r\n");
 }
 
 // A directory the host refuses to create files in. Root may create files in
 // any directory whatever its mode, so the run then goes as a user without
 // that privilege, in a child process.
 TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
-  HardeningRig rig;
-  rig.WriteSetting({"Hello"});
+  WholeRun rig;
+  rig.WriteTypicalSetting({"Hello"});
   namespace fs = std::filesystem;
-  fs::permissions(rig.root.path(), fs::perms(0755));
-  for (const char* dir : {"OLX", "WORK"}) fs::permissions(rig.Host(dir), fs::perms(0555));
+  fs::permissions(rig.root(), fs::perms(0755));
+  for (const char* dir : {"OLX", "WORK"}) fs::permissions(rig.HostPath(dir), fs::perms(0555));
   for (const char* file : {"OLX/CONFIG.OLX", "WORK/HEADER.DAT", "WORK/OLD.MSG"}) {
-    fs::permissions(rig.Host(file), fs::perms(0644));
+    fs::permissions(rig.HostPath(file), fs::perms(0644));
   }
-  const auto before = Entries(rig.Host("WORK"));
-  rig.keys.Type("1");
+  const auto before = Entries(rig.HostPath("WORK"));
+  rig.keys().Type("1");
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -371,15 +367,15 @@ TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
     }
     rig.Run();
     // The message was loaded: the reply writer's open is what failed.
-    ::_exit(rig.values.lines.size() == 1 && rig.Report().empty() && rig.Finished() ? 0 : 1);
+    ::_exit(rig.values().lines.size() == 1 && rig.Report().empty() && rig.Finished() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  fs::permissions(rig.Host("WORK"), fs::perms(0755));
+  fs::permissions(rig.HostPath("WORK"), fs::perms(0755));
   ASSERT_TRUE(WIFEXITED(status)) << "the run died";
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end through Finish";
-  EXPECT_EQ(Entries(rig.Host("WORK")), before);
+  EXPECT_EQ(Entries(rig.HostPath("WORK")), before);
 }
 
 // The work directory's NEW.MSG is the host's full disk, /dev/full: every write
@@ -389,16 +385,16 @@ TEST(BadInput, AReplyOnAFullDisk) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const int lines : {1, 200}) {
     SCOPED_TRACE(std::to_string(lines) + " message lines");
-    HardeningRig rig;
+    WholeRun rig;
     std::vector<std::string> message(static_cast<std::size_t>(lines), std::string(70, 'm'));
-    rig.WriteSetting(message);
-    std::filesystem::create_symlink("/dev/full", rig.Host("WORK/NEW.MSG"));
-    rig.keys.Type("1");
+    rig.WriteTypicalSetting(message);
+    std::filesystem::create_symlink("/dev/full", rig.HostPath("WORK/NEW.MSG"));
+    rig.keys().Type("1");
     rig.Run();
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_EQ(rig.values.style, QuoteStyle::kSimple) << "the reply writer ran";
-    EXPECT_TRUE(std::filesystem::is_symlink(rig.Host("WORK/NEW.MSG")));
+    EXPECT_EQ(rig.values().style, QuoteStyle::kSimple) << "the reply writer ran";
+    EXPECT_TRUE(std::filesystem::is_symlink(rig.HostPath("WORK/NEW.MSG")));
   }
 }
 
@@ -408,36 +404,35 @@ TEST(BadInput, TheMessageChangesBetweenThePreviewAndTheReload) {
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
-    std::function<void(const HardeningRig&)> change;
+    std::function<void(WholeRun&)> change;
     std::optional<std::string> reply;  // nothing: the reload fails, no reply
   };
   const std::vector<Case> cases{
-      {"removed", [](const HardeningRig& rig) { fs::remove(rig.Host("WORK/OLD.MSG")); },
-       std::nullopt},
+      {"removed", [](WholeRun& rig) { fs::remove(rig.HostPath("WORK/OLD.MSG")); }, std::nullopt},
       {"replaced by a directory",
-       [](const HardeningRig& rig) {
-         fs::remove(rig.Host("WORK/OLD.MSG"));
-         fs::create_directory(rig.Host("WORK/OLD.MSG"));
+       [](WholeRun& rig) {
+         fs::remove(rig.HostPath("WORK/OLD.MSG"));
+         fs::create_directory(rig.HostPath("WORK/OLD.MSG"));
        },
        std::nullopt},
-      {"rewritten", [](const HardeningRig& rig) { rig.WriteLines("WORK/OLD.MSG", {"New text"}); },
+      {"rewritten", [](WholeRun& rig) { rig.WriteLines("WORK/OLD.MSG", {"New text"}); },
        Lines({kSimpleHeader, "", "New text"})},
-      {"emptied", [](const HardeningRig& rig) { rig.Write("WORK/OLD.MSG", ""); },
+      {"emptied", [](WholeRun& rig) { rig.WriteFile("WORK/OLD.MSG", ""); },
        Lines({kSimpleHeader, ""})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HardeningRig rig;
-    rig.WriteSetting({"Old text", "more old text"});
-    rig.Write("WORK/NEW.MSG", "an old reply\r\n");
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Old text", "more old text"});
+    rig.WriteFile("WORK/NEW.MSG", "an old reply\r\n");
     // Show Examples, Simple; at the question the file changes; decline, then
     // Simple again and accept.
-    rig.keys.Type("5");
-    rig.keys.ThenType("1").ThenType("n").ThenType("1").ThenType("y");
+    rig.keys().Type("5");
+    rig.keys().ThenType("1").ThenType("n").ThenType("1").ThenType("y");
     bool changed = false;
-    rig.keys.on_wait = [&] {
+    rig.keys().on_wait = [&] {
       for (int row = 7; row <= 25 && !changed; ++row) {
-        if (rig.screen.RowText(row).rfind("Is this the style you want? ", 0) == 0) {
+        if (rig.screen().RowText(row).rfind("Is this the style you want? ", 0) == 0) {
           c.change(rig);
           changed = true;
         }
@@ -447,7 +442,7 @@ TEST(BadInput, TheMessageChangesBetweenThePreviewAndTheReload) {
     ASSERT_TRUE(changed) << "the preview question never came";
     EXPECT_EQ(rig.Report(), "");
     EXPECT_TRUE(rig.Finished());
-    EXPECT_EQ(rig.Read("WORK/NEW.MSG"), c.reply.value_or("an old reply\r\n"));
+    EXPECT_EQ(rig.ReadHostFile("WORK/NEW.MSG"), c.reply.value_or("an old reply\r\n"));
   }
 }
 

@@ -15,13 +15,10 @@ namespace {
 using testing::CellDifferences;
 using namespace testing::error_screen;
 using testing::ExpectedScreen;
-using testing::ScreenFrame;
 using testing::WholeRun;
 
-void ExpectScreen(const ScreenFrame& actual, const ExpectedScreen& expected) {
-  for (const auto& difference : CellDifferences(actual, expected, 7, 25)) {
-    ADD_FAILURE() << difference;
-  }
+void ExpectScreen(const Frame& actual, const ExpectedScreen& expected) {
+  EXPECT_EQ(CellDifferences(expected, actual, 7, 25), "");
 }
 
 TEST(ConfigErrorScreen, BoxThenHelpPageThenTheEnd) {
@@ -32,7 +29,7 @@ TEST(ConfigErrorScreen, BoxThenHelpPageThenTheEnd) {
   ASSERT_EQ(run.frames().size(), 3u);  // two prompts, then the end of the run
   {
     SCOPED_TRACE("error box at the first prompt");
-    const ScreenFrame& box = run.frames()[0];
+    const Frame& box = run.frames()[0];
     ExpectScreen(box, ErrorBox());
     EXPECT_EQ(box.cursor_row, 25);
     EXPECT_EQ(box.cursor_column, 53);
@@ -40,7 +37,7 @@ TEST(ConfigErrorScreen, BoxThenHelpPageThenTheEnd) {
   }
   {
     SCOPED_TRACE("help page at the second prompt");
-    const ScreenFrame& help = run.frames()[1];
+    const Frame& help = run.frames()[1];
     ExpectScreen(help, HelpPage());
     EXPECT_EQ(help.cursor_row, 25);
     EXPECT_EQ(help.cursor_column, 53);
@@ -48,7 +45,7 @@ TEST(ConfigErrorScreen, BoxThenHelpPageThenTheEnd) {
   {
     SCOPED_TRACE("the end");
     ExpectedScreen green;
-    green.Fill(7, 25, kLightGreenOnGreen);
+    green.Fill(7, 25, testing::kLightGreenOnGreen);
     ExpectScreen(run.Now(), green);
     const TextScreen& s = run.screen();
     EXPECT_EQ(s.CursorRow(), 7);
@@ -68,14 +65,14 @@ TEST(ConfigErrorScreen, EThenEnterAsksAgainAndScrollsTheBoxUp) {
   // Enter's line end, then the retry's line end, "Redo from start" and its line
   // end: three scrolls, each bringing in a row in light green on green.
   ExpectedScreen again = ErrorBox();
-  again.Put(25, 53, "E", kLightGreenOnGreen);
-  again.Scroll(7, 25, 2, kLightGreenOnGreen);
-  again.Put(25, 1, "Redo from start", kLightGreenOnGreen);
-  again.Scroll(7, 25, 1, kLightGreenOnGreen);
-  again.Put(25, 1, "nter to Continue", kLightGreenOnGreen);
+  again.Put(25, 53, "E", testing::kLightGreenOnGreen);
+  again.Scroll(7, 25, 2, testing::kLightGreenOnGreen);
+  again.Put(25, 1, "Redo from start", testing::kLightGreenOnGreen);
+  again.Scroll(7, 25, 1, testing::kLightGreenOnGreen);
+  again.Put(25, 1, "nter to Continue", testing::kLightGreenOnGreen);
   {
     SCOPED_TRACE("after E and Enter");
-    const ScreenFrame& frame = run.frames()[1];
+    const Frame& frame = run.frames()[1];
     ExpectScreen(frame, again);
     EXPECT_EQ(frame.cursor_row, 25);
     EXPECT_EQ(frame.cursor_column, 17);
@@ -106,9 +103,9 @@ TEST(ConfigErrorScreen, BreakAtThePromptClosesFilesAndWaitsOnTheTerminal) {
   const std::string& out = run.output().bytes;
   EXPECT_EQ(out, "\r\nHit any key to return to system\r\n");
   // "*Break*" right after the typed text, then the question on the next row.
-  const ScreenFrame& waiting = run.frames().at(run.frames().size() - 2);
-  EXPECT_EQ(WholeRun::RowText(waiting, 24).substr(27, 34), "Press [E]nter to Continue12*Break*");
-  EXPECT_EQ(WholeRun::RowText(waiting, 25).substr(0, 31), "Hit any key to return to system");
+  const Frame& waiting = run.frames().at(run.frames().size() - 2);
+  EXPECT_EQ(testing::RowText(waiting, 24).substr(27, 34), "Press [E]nter to Continue12*Break*");
+  EXPECT_EQ(testing::RowText(waiting, 25).substr(0, 31), "Hit any key to return to system");
   EXPECT_EQ(run.keys().pending(), 0u);
 }
 

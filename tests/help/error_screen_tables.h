@@ -2,25 +2,17 @@
 
 // The error box and the help page as their tables give them, cell for cell.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "tests/support/run_fixture.h"
 
 namespace parrotly::testing::error_screen {
 
-// Attribute bytes of the looks on this screen.
-inline constexpr std::uint8_t kWhiteOnGreen = 47;
-inline constexpr std::uint8_t kYellowOnGreen = 46;
-inline constexpr std::uint8_t kLightGreenOnGreen = 42;
-inline constexpr std::uint8_t kRed = 64;  // black on red: spaces show red, the block black
-inline constexpr std::uint8_t kBlinkingYellowOnRed = 206;
-inline constexpr std::uint8_t kWhiteOnRed = 79;
-inline constexpr std::uint8_t kBlock = 219;
+// Black on red: spaces show red, the block black.
+inline constexpr std::uint8_t kRed = kBlackOnRed;
+inline constexpr std::uint8_t kBlock = glyph::kFullBlock;
 
 // The prompt's pieces from column start of the row.
 inline void PutPrompt(ExpectedScreen& screen, int row) {
@@ -50,26 +42,26 @@ inline ExpectedScreen ErrorBox() {
   return box;
 }
 
-// The help page as its table gives it; "\xC4" is the horizontal line, 196.
-constexpr std::array<std::pair<const char*, size_t>, 18> kHelpLines{{
-    {" To use Parrotly, you must configure OLX to call a batch file as your editor.", 77},
-    {" EXAMPLE EDIT.BAT:", 18},
-    {"", 0},
-    {" @Echo Off", 10},
-    {" Parrotly C:\\Olx\\    <\xC4\xC4\xC4 Path to Config.Olx (note the trailing back slash!)", 76},
-    {" Q New.Msg           <\xC4\xC4\xC4 Call your editor here", 47},
-    {"", 0},
-    {" If you use Silly Li'l Mail Reader (SLMR) or some other mail reader instead", 75},
-    {" of OLX, Parrotly should still work if you make a custom config file for it.", 76},
-    {" Your command line should be: Parrotly [Path][FileName], with *NO* trailing", 75},
-    {" backslash. For example: Parrotly C:\\Slmr\\Myconfig.Cfg", 54},
-    {"", 0},
-    {" In the custom configuration file, you must include the following", 65},
-    {" information, in the following format:", 38},
-    {"", 0},
-    {" WORK         = C:\\JUNK    <\xC4\xC4\xC4 Your 'work' directory", 53},
-    {" QUOTEDFILE   = OLD.MSG    <\xC4\xC4\xC4 Original message file", 53},
-    {" REPLYFILE    = NEW.MSG    <\xC4\xC4\xC4 Reply message file", 50},
+// The help page as its table gives it; "\xC4" is glyph::kSingleHorizontal.
+constexpr std::array<const char*, 18> kHelpLines{{
+    " To use Parrotly, you must configure OLX to call a batch file as your editor.",
+    " EXAMPLE EDIT.BAT:",
+    "",
+    " @Echo Off",
+    " Parrotly C:\\Olx\\    <\xC4\xC4\xC4 Path to Config.Olx (note the trailing back slash!)",
+    " Q New.Msg           <\xC4\xC4\xC4 Call your editor here",
+    "",
+    " If you use Silly Li'l Mail Reader (SLMR) or some other mail reader instead",
+    " of OLX, Parrotly should still work if you make a custom config file for it.",
+    " Your command line should be: Parrotly [Path][FileName], with *NO* trailing",
+    " backslash. For example: Parrotly C:\\Slmr\\Myconfig.Cfg",
+    "",
+    " In the custom configuration file, you must include the following",
+    " information, in the following format:",
+    "",
+    " WORK         = C:\\JUNK    <\xC4\xC4\xC4 Your 'work' directory",
+    " QUOTEDFILE   = OLD.MSG    <\xC4\xC4\xC4 Original message file",
+    " REPLYFILE    = NEW.MSG    <\xC4\xC4\xC4 Reply message file",
 }};
 
 inline ExpectedScreen HelpPage() {
@@ -78,10 +70,7 @@ inline ExpectedScreen HelpPage() {
   // written in bright white on green.
   page.Fill(7, 25, kLightGreenOnGreen);
   int row = 7;
-  for (const auto& [text, length] : kHelpLines) {
-    EXPECT_EQ(std::string(text).size(), length) << text;
-    page.Put(row++, 1, text, kWhiteOnGreen);
-  }
+  for (const char* text : kHelpLines) page.Put(row++, 1, text, kWhiteOnGreen);
   PutPrompt(page, 25);
   return page;
 }

@@ -26,6 +26,7 @@ namespace {
 using testing::PtyOptions;
 using testing::PtyTerminal;
 using testing::ShownCell;
+using testing::ShownDifferences;
 
 // A display that keeps every frame the model hands it.
 class RecordingDisplay : public Display {
@@ -56,35 +57,8 @@ std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<
   return display.frames;
 }
 
-ShownCell Expected(const Cell& cell) {
-  return {cell.code == 0 ? 32 : cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
-          (cell.attribute & 0x80) != 0};
-}
-
-// The cells that differ between the terminal and the frame, for a message.
-std::string Differences(const PtyTerminal& t, const Frame& frame) {
-  const int rows = std::min(t.rows(), kScreenRows);
-  const int first = kScreenRows - rows + 1;
-  std::ostringstream out;
-  int count = 0;
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      const ShownCell want = Expected(frame.cells[first + r - 2][c - 1]);
-      const ShownCell got = t.CellAt(r, c);
-      if (testing::LooksSame(want, got)) continue;
-      if (++count <= 10) {
-        out << "row " << r << " col " << c << ": want " << want.code << " " << want.fore << "/"
-            << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
-            << "/" << got.back << (got.blink ? " blink" : "") << "\n";
-      }
-    }
-  }
-  if (count > 10) out << "... " << count << " cells differ\n";
-  return out.str();
-}
-
 bool Shows(const PtyTerminal& t, const Frame& frame) {
-  return Differences(t, frame).empty();
+  return ShownDifferences(t, frame).empty();
 }
 
 void ExpectCursorAt(const PtyTerminal& t, const Frame& frame) {
@@ -145,7 +119,7 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
 
   PtyTerminal t(PtyOptions().Size(rows, 80));
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
-      << Differences(t, frames[0]) << t.error_output();
+      << ShownDifferences(t, frames[0]) << t.error_output();
   std::cout << "first frame on " << rows << " rows: " << t.bytes_written() << " bytes\n";
   ExpectBannerAndWorkingArea(t, first_model_row, 12);
   ExpectCursorAt(t, frames[0]);
@@ -158,12 +132,12 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
   EXPECT_LE(t.CpuTicks() - ticks, 2) << "waiting for a key must not spin";
 
   t.Type("\r");
-  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << Differences(t, frames[1]);
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << ShownDifferences(t, frames[1]);
   t.Type("\r");
   ASSERT_TRUE(t.WaitForExit()) << t.error_output();
   EXPECT_EQ(t.exit_code(), 0) << t.error_output();
   EXPECT_TRUE(t.ModesRestored());
-  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+  EXPECT_TRUE(Shows(t, frames.back())) << ShownDifferences(t, frames.back());
   EXPECT_TRUE(t.CursorVisible());
   ExpectCursorAt(t, frames.back());
   EXPECT_TRUE(t.output().ends_with("\x1b[0m"));
@@ -175,19 +149,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalRun, ::testing::Values(25, 24));
 TEST(Terminal, ResizeRepaintsForTheNewSize) {
   const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
   PtyTerminal t(PtyOptions().Size(24, 80));
-  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); })) << Differences(t, frames[0]);
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); })) << ShownDifferences(t, frames[0]);
   // A repaint, not what the emulator kept.
   auto repainted = [&, before = t.bytes_written()] {
     return t.bytes_written() > before && Shows(t, frames[0]);
   };
   t.Resize(25, 80);
-  ASSERT_TRUE(t.WaitUntil(repainted)) << Differences(t, frames[0]);
+  ASSERT_TRUE(t.WaitUntil(repainted)) << ShownDifferences(t, frames[0]);
   ExpectBannerAndWorkingArea(t, 1, 12);
   t.Resize(30, 100);
   auto repainted_again = [&, before = t.bytes_written()] {
     return t.bytes_written() > before && Shows(t, frames[0]);
   };
-  ASSERT_TRUE(t.WaitUntil(repainted_again)) << Differences(t, frames[0]);
+  ASSERT_TRUE(t.WaitUntil(repainted_again)) << ShownDifferences(t, frames[0]);
   EXPECT_EQ(t.CellAt(28, 90), ShownCell{}) << "beyond the model: cleared, default colours";
   t.Type("\r\r");
   ASSERT_TRUE(t.WaitForExit());
@@ -243,7 +217,7 @@ TEST_F(FailureReportRun, OnTheConsoleTheReportIsOnTheScreen) {
   const auto frames = ModelFrames("CONFIG.OLX", {"x"}, dir.path());
   PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(dir.path()));
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
-      << Differences(t, frames[0]) << t.error_output();
+      << ShownDifferences(t, frames[0]) << t.error_output();
   EXPECT_EQ(frames[0].cells[8 - 1][0].code, 'F') << "the model has the report on row 8";
   // Keys typed before the closing wait's pause is over are dropped.
   ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
@@ -251,7 +225,7 @@ TEST_F(FailureReportRun, OnTheConsoleTheReportIsOnTheScreen) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(t.ModesRestored());
-  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+  EXPECT_TRUE(Shows(t, frames.back())) << ShownDifferences(t, frames.back());
 }
 
 TEST_F(FailureReportRun, RedirectedOutputGetsTheReportAndTheScreenStaysOnTheTerminal) {
@@ -284,7 +258,7 @@ TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
   ASSERT_GE(frames.size(), 4u);
   PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(run_dir.path()));
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
-      << Differences(t, frames[0]) << t.error_output();
+      << ShownDifferences(t, frames[0]) << t.error_output();
   std::cout << "first frame (banner, working area, first menu): " << t.bytes_written()
             << " bytes\n";
   EXPECT_LE(t.bytes_written(), 2650u);
@@ -292,9 +266,9 @@ TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
   EXPECT_FALSE(t.CursorVisible());
 
   t.Type("5");
-  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << Differences(t, frames[1]);
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << ShownDifferences(t, frames[1]);
   t.Type("1");
-  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[2]); })) << Differences(t, frames[2]);
+  ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[2]); })) << ShownDifferences(t, frames[2]);
   // The escape sequences in the message are glyphs: no title, no clear, no red.
   int escapes = 0;
   for (int r = 1; r <= 25; ++r) {
@@ -307,7 +281,7 @@ TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
   ASSERT_TRUE(t.WaitForExit()) << t.error_output();
   EXPECT_EQ(t.exit_code(), 0);
   EXPECT_TRUE(t.ModesRestored());
-  EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+  EXPECT_TRUE(Shows(t, frames.back())) << ShownDifferences(t, frames.back());
   ExpectCursorAt(t, frames.back());
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_EQ(run_dir.Read("WORK/new.msg"), model_dir.Read("WORK/new.msg"));
@@ -321,7 +295,7 @@ TEST(Terminal, PipedKeysDriveTheRunAndItsEndFinishesIt) {
     t.CloseInput();
     ASSERT_TRUE(t.WaitForExit()) << t.error_output();
     EXPECT_EQ(t.exit_code(), 0);
-    EXPECT_TRUE(Shows(t, frames.back())) << Differences(t, frames.back());
+    EXPECT_TRUE(Shows(t, frames.back())) << ShownDifferences(t, frames.back());
     EXPECT_TRUE(t.ModesRestored());
   }
   {

@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "quoting/window_style.h"
-#include "tests/quoting/screen_frames.h"
+#include "tests/quoting/window_rows.h"
 
 namespace parrotly::testing {
 
 inline std::string Repeat(int n, char c) {
   return std::string(static_cast<size_t>(n), c);
-}
-
-// Lines as a file holds them: each followed by CR LF.
-inline std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 inline std::vector<std::string> Join(std::vector<std::string> a,

@@ -62,7 +62,7 @@ TEST(QuotingRun, TheMenuThenOneWritesTheSimpleReply) {
 
   // The menu while it waited, then the end of the run.
   ASSERT_EQ(run.frames().size(), 2u);
-  EXPECT_EQ(Differences(testing::StyleMenuFrame(), run.frames()[0].cells), "");
+  EXPECT_EQ(Differences(testing::StyleMenuFrame(), run.frames()[0]), "");
   EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), SimpleReply());
   ExpectFinished(run);
 }
@@ -108,7 +108,7 @@ TEST(QuotingRun, EveryPathOfTheMenu) {
     for (size_t i = 1; i < run.frames().size(); ++i) {
       if (i - 1 < c.batches.size() && (c.batches[i - 1] == "n" || c.batches[i - 1] == "N")) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Differences(testing::ExampleMenuFrame(), run.frames()[i].cells), "");
+        EXPECT_EQ(Differences(testing::ExampleMenuFrame(), run.frames()[i]), "");
       }
     }
   }
@@ -141,9 +141,8 @@ TEST(QuotingRun, WindowWithALongAuthorIsWhole) {
   ASSERT_EQ(run.frames().size(), 4u);
   const std::string name = testing::Repeat(62, 'C');
   const auto shown = Framed({kMessage[0], kMessage[1], kMessage[2]});
-  EXPECT_EQ(
-      Differences(testing::PreviewFrame(testing::box::Rows(name, shown)), run.frames()[2].cells),
-      "");
+  EXPECT_EQ(Differences(testing::PreviewFrame(testing::box::Rows(name, shown)), run.frames()[2]),
+            "");
   EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), Lines(testing::box::Rows(name, Framed(kMessage))));
   ExpectFinished(run);
 }

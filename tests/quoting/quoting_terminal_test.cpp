@@ -15,38 +15,13 @@
 namespace parrotly {
 namespace {
 
-using testing::Frame;
 using testing::Lines;
 using testing::PtyOptions;
 using testing::PtyTerminal;
-using testing::ShownCell;
+using testing::ShownDifferences;
 
 const std::vector<std::string> kMessage = {"1. Ahoy", "2. Avast ye, \x82l\x8Ave!", "3. Belay",
                                            "4. Unseen"};
-
-ShownCell Shown(const Cell& cell) {
-  return {cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
-          (cell.attribute & 0x80) != 0};
-}
-
-// The cells of the working area (rows 7 to 25) that the terminal shows
-// otherwise than the frame; empty when they agree.
-std::string WorkingAreaDifferences(const PtyTerminal& t, const Frame& frame) {
-  std::ostringstream out;
-  int count = 0;
-  for (int row = 7; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const ShownCell want = Shown(frame[row - 1][column - 1]);
-      const ShownCell got = t.CellAt(row, column);
-      if (testing::LooksSame(want, got) || ++count > 8) continue;
-      out << "row " << row << " col " << column << ": want " << want.code << " " << want.fore << "/"
-          << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
-          << "/" << got.back << (got.blink ? " blink" : "") << "\n";
-    }
-  }
-  if (count > 8) out << "... " << count << " cells differ\n";
-  return out.str();
-}
 
 class QuotingTerminal : public ::testing::Test {
  protected:
@@ -58,8 +33,8 @@ class QuotingTerminal : public ::testing::Test {
 
   // Waits until the working area shows the frame.
   void ExpectShown(PtyTerminal& t, const Frame& frame) {
-    EXPECT_TRUE(t.WaitUntil([&] { return WorkingAreaDifferences(t, frame).empty(); }))
-        << WorkingAreaDifferences(t, frame) << t.error_output();
+    EXPECT_TRUE(t.WaitUntil([&] { return ShownDifferences(t, frame, 7, 25).empty(); }))
+        << ShownDifferences(t, frame, 7, 25) << t.error_output();
   }
 
   void ExpectIdleWhileWaiting(PtyTerminal& t) {

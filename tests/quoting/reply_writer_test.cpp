@@ -119,7 +119,7 @@ TEST(WriteReply, WindowMatchesTheWorkedExample) {
       bl + strokes(75) + br + "\r\n" +                                                        //
       "\r\n";
   EXPECT_EQ(rig.Reply(), expected);
-  EXPECT_EQ(rig.Reply().size(), 19u + 5 * 79 + 2);
+  EXPECT_EQ(rig.Reply()->size(), 19u + 5 * 79 + 2);
 }
 
 // Control characters in a framed line are written but take no column, so the
@@ -197,7 +197,7 @@ TEST(StyleMenu, WindowPreviewLeavesTheLinesAsLoaded) {
     SCOPED_TRACE(keys);
     QuotingRig rig;
     rig.SetLines(lines);
-    rig.keyboard.Type(keys);
+    rig.keys().Type(keys);
 
     rig.MenuThenWrite();
 
@@ -218,12 +218,12 @@ TEST(StyleMenu, FirstMenuPickWritesAtOnce) {
     SCOPED_TRACE(style);
     QuotingRig rig;
     rig.SetLines(lines);
-    rig.keyboard.Type(std::to_string(style));
+    rig.keys().Type(std::to_string(style));
 
     EXPECT_EQ(rig.MenuThenWrite(), static_cast<QuoteStyle>(style));
 
     EXPECT_EQ(rig.Reply(), expected[static_cast<size_t>(style - 1)]);
-    EXPECT_TRUE(rig.display.frames.empty());
+    EXPECT_TRUE(rig.frames().empty());
     // Finish after the pick is the driver's
     // (MainSequence.TypicalRunReadsEverythingAndWritesTheReply).
   }

@@ -44,31 +44,31 @@ void RunUntilKeysEnd(QuotingRig& rig) {
 TEST(StyleMenu, DrawsItsItemsAndIgnoresOtherKeys) {
   QuotingRig rig;
   rig.SetLines(kFourLines);
-  rig.keyboard.ThenType();
-  TypeIgnoredKeys(rig.keyboard);
-  rig.keyboard.Press("\r");
-  rig.keyboard.Press("Y");
-  rig.keyboard.Press("n");
+  rig.keys().ThenType();
+  TypeIgnoredKeys(rig.keys());
+  rig.keys().Press("\r");
+  rig.keys().Press("Y");
+  rig.keys().Press("n");
 
   RunUntilKeysEnd(rig);
 
-  ASSERT_EQ(rig.display.frames.size(), 2u);
-  EXPECT_EQ(testing::Differences(StyleMenuFrame(), rig.display.frames[0]), "");
-  EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+  ASSERT_EQ(rig.frames().size(), 2u);
+  EXPECT_EQ(testing::Differences(StyleMenuFrame(), rig.frames()[0]), "");
+  EXPECT_EQ(rig.frames()[1], rig.frames()[0]);
 }
 
 TEST(ExampleMenu, DrawsItsItemsAndIgnoresFive) {
   QuotingRig rig;
   rig.SetLines(kFourLines);
-  rig.keyboard.Type("5");
-  rig.keyboard.ThenType("5");
-  TypeIgnoredKeys(rig.keyboard);
+  rig.keys().Type("5");
+  rig.keys().ThenType("5");
+  TypeIgnoredKeys(rig.keys());
 
   RunUntilKeysEnd(rig);
 
-  ASSERT_EQ(rig.display.frames.size(), 2u);
-  EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[0]), "");
-  EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+  ASSERT_EQ(rig.frames().size(), 2u);
+  EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.frames()[0]), "");
+  EXPECT_EQ(rig.frames()[1], rig.frames()[0]);
 }
 
 struct PreviewCase {
@@ -107,15 +107,15 @@ TEST(StylePreview, DrawsEachStyle) {
     QuotingRig rig;
     rig.SetLines(c.lines);
     const auto stored = rig.lines;
-    rig.keyboard.Type(std::string{'5', c.style});
-    rig.keyboard.ThenType("5");
-    TypeIgnoredKeys(rig.keyboard);
+    rig.keys().Type(std::string{'5', c.style});
+    rig.keys().ThenType("5");
+    TypeIgnoredKeys(rig.keys());
 
     RunUntilKeysEnd(rig);
 
-    ASSERT_EQ(rig.display.frames.size(), 2u);
-    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.display.frames[0]), "");
-    EXPECT_EQ(rig.display.frames[1], rig.display.frames[0]);
+    ASSERT_EQ(rig.frames().size(), 2u);
+    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.frames()[0]), "");
+    EXPECT_EQ(rig.frames()[1], rig.frames()[0]);
     EXPECT_EQ(rig.lines, stored);
   }
 }
@@ -165,12 +165,12 @@ TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
     QuotingRig rig;
     rig.header = c.header;
     rig.SetLines(c.lines);
-    rig.keyboard.Type(std::string{'5', c.style});
+    rig.keys().Type(std::string{'5', c.style});
 
     RunUntilKeysEnd(rig);
 
-    ASSERT_EQ(rig.display.frames.size(), 1u);
-    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.display.frames[0]), "");
+    ASSERT_EQ(rig.frames().size(), 1u);
+    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.frames()[0]), "");
   }
 }
 
@@ -179,14 +179,14 @@ TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
 TEST(StyleMenu, TakesTypedAheadKeysInOrder) {
   QuotingRig rig;
   rig.SetLines(kFourLines);
-  rig.keyboard.Type("51y");
+  rig.keys().Type("51y");
 
   EXPECT_EQ(rig.Menu(), QuoteStyle::kSimple);
 
-  EXPECT_EQ(rig.keyboard.waits, 0);
+  EXPECT_EQ(rig.keys().waits, 0);
   const auto preview = PreviewFrame(
       Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
-  EXPECT_EQ(testing::Differences(preview, testing::Snapshot(rig.screen)), "");
+  EXPECT_EQ(testing::Differences(preview, rig.Now()), "");
 }
 
 TEST(StylePreview, AcceptsYesAndEnter) {
@@ -194,8 +194,8 @@ TEST(StylePreview, AcceptsYesAndEnter) {
     SCOPED_TRACE(int{key[0]});
     QuotingRig rig;
     rig.SetLines(kFourLines);
-    rig.keyboard.Type("53");
-    rig.keyboard.Press(key);
+    rig.keys().Type("53");
+    rig.keys().Press(key);
 
     EXPECT_EQ(rig.Menu(), QuoteStyle::kWindow);
   }
@@ -208,15 +208,15 @@ TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
     QuotingRig rig;
     rig.SetLines(kFourLines);
     rig.lines[0] = "changed since loading";
-    rig.keyboard.Type("52");
-    rig.keyboard.ThenType(no);
-    rig.keyboard.ThenType("1y");
+    rig.keys().Type("52");
+    rig.keys().ThenType(no);
+    rig.keys().ThenType("1y");
 
     rig.MenuThenWrite();
 
-    ASSERT_EQ(rig.display.frames.size(), 2u);
-    EXPECT_EQ(testing::RowText(rig.display.frames[0], 15), "changed since loading");
-    EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.display.frames[1]), "");
+    ASSERT_EQ(rig.frames().size(), 2u);
+    EXPECT_EQ(testing::TrimmedRowText(rig.frames()[0], 15), "changed since loading");
+    EXPECT_EQ(testing::Differences(ExampleMenuFrame(), rig.frames()[1]), "");
     EXPECT_EQ(rig.reloads, 1);
     EXPECT_EQ(rig.lines, kFourLines);
     EXPECT_EQ(rig.Reply(),
@@ -230,25 +230,25 @@ TEST(StylePreview, DeclineReloadsAndReturnsToExampleMenu) {
 TEST(StylePreview, SimpleAfterADeclinedWindowShowsTheLinesWhole) {
   QuotingRig rig;
   rig.SetLines(kFourLines);
-  rig.keyboard.Type("53n1");
+  rig.keys().Type("53n1");
 
   RunUntilKeysEnd(rig);
 
-  ASSERT_EQ(rig.display.frames.size(), 1u);
+  ASSERT_EQ(rig.frames().size(), 1u);
   const auto simple = PreviewFrame(
       Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
-  EXPECT_EQ(testing::Differences(simple, rig.display.frames[0]), "");
+  EXPECT_EQ(testing::Differences(simple, rig.frames()[0]), "");
   EXPECT_FALSE(rig.HasReply());
 }
 
 TEST(StylePreview, DeclinesAnyNumberOfTimes) {
   QuotingRig rig;
   rig.SetLines({"1. a", "2. b"});
-  rig.keyboard.Type("51n2N3n4y");
+  rig.keys().Type("51n2N3n4y");
 
   EXPECT_EQ(rig.MenuThenWrite(), QuoteStyle::kNone);
 
-  EXPECT_EQ(rig.keyboard.waits, 0);
+  EXPECT_EQ(rig.keys().waits, 0);
   EXPECT_EQ(rig.Reply(), "1. a\r\n2. b\r\n");
 }
 
@@ -258,8 +258,8 @@ TEST(StylePreview, AFailedReloadWritesNoReply) {
   QuotingRig rig;
   rig.SetLines({"x"});
   rig.WriteReplyFile("old reply");
-  std::filesystem::remove(rig.dir.path() / "work/old.msg");
-  rig.keyboard.Type("51n1y");
+  std::filesystem::remove(rig.HostPath("WORK/OLD.MSG"));
+  rig.keys().Type("51n1y");
 
   try {
     rig.MenuThenWrite();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tests/quoting/quoting_rig.h"
+#include "tests/quoting/window_rows.h"
 
 namespace parrotly {
 namespace {
@@ -73,10 +75,11 @@ TEST(WindowBox, OnTheScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QuotingRig rig;
-    rig.screen.EndLine();
-    rig.screen.SetColor(kYellow);
+    rig.screen().EndLine();
+    rig.screen().SetColor(kYellow);
 
-    WindowBox(rig.screen, c.from_name, std::span(c.lines).first(static_cast<std::size_t>(c.count)));
+    WindowBox(rig.screen(), c.from_name,
+              std::span(c.lines).first(static_cast<std::size_t>(c.count)));
 
     const auto rows = testing::box::Rows(c.name_shown, c.framed);
     std::vector<Span> spans;
@@ -84,9 +87,9 @@ TEST(WindowBox, OnTheScreen) {
       spans.push_back({8 + static_cast<int>(i), 1, rows[i], kYellowOnGreen});
     }
     const auto expected = testing::Viewport(kWhiteOnGreen, spans);
-    EXPECT_EQ(testing::Differences(expected, testing::Snapshot(rig.screen)), "");
-    EXPECT_EQ(rig.screen.CursorRow(), 8 + static_cast<int>(rows.size()));
-    EXPECT_EQ(rig.screen.CursorColumn(), 1);
+    EXPECT_EQ(testing::Differences(expected, rig.Now()), "");
+    EXPECT_EQ(rig.screen().CursorRow(), 8 + static_cast<int>(rows.size()));
+    EXPECT_EQ(rig.screen().CursorColumn(), 1);
   }
 }
 

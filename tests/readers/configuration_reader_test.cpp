@@ -107,8 +107,8 @@ TEST(ReadConfiguration, ConfigurationThatCannotBeReadGoesToTheHelpScreen) {
     run.keys().ThenType("\r").ThenType("\r");
     run.Run(c.command_line);
     ASSERT_GE(run.frames().size(), 2u);
-    EXPECT_EQ(WholeRun::RowText(run.frames()[0], 14).substr(23, 7), "ERROR! ");
-    EXPECT_EQ(WholeRun::RowText(run.frames()[1], 7).substr(0, 16), " To use Parrotly");
+    EXPECT_EQ(testing::RowText(run.frames()[0], 14).substr(23, 7), "ERROR! ");
+    EXPECT_EQ(testing::RowText(run.frames()[1], 7).substr(0, 16), " To use Parrotly");
     EXPECT_EQ(run.output().bytes, "");
     EXPECT_EQ(run.values().names.WorkDir, "");
   }

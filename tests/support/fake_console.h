@@ -4,6 +4,7 @@
 // beeps, and a keyboard fed from a script.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class ScriptedKeyboard : public Keyboard {
   }
   void Wait() override {
     ++waits;
+    if (on_wait) on_wait();
     if (!batches_.front().empty()) return;
     if (batches_.size() == 1) throw RunStopped{RunStopped::Why::kInputEnded};
     batches_.pop_front();
@@ -68,6 +70,9 @@ class ScriptedKeyboard : public Keyboard {
 
   int waits = 0;
   int discards = 0;
+  // Runs each time the program waits for a key, with the screen as it then
+  // stands, before the next batch of keys is typed.
+  std::function<void()> on_wait;
 
  private:
   std::deque<std::deque<std::string>> batches_;

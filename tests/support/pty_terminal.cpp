@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -343,6 +344,31 @@ bool PtyTerminal::ModesRestored() const {
          std::memcmp(now.c_cc, modes_before_.c_cc, sizeof now.c_cc) == 0 &&
          cfgetispeed(&now) == cfgetispeed(&modes_before_) &&
          cfgetospeed(&now) == cfgetospeed(&modes_before_);
+}
+
+ShownCell Shown(const Cell& cell) {
+  return {cell.code == 0 ? 32 : cell.code, cell.attribute & 0x0f, (cell.attribute >> 4) & 0x07,
+          (cell.attribute & 0x80) != 0};
+}
+
+std::string ShownDifferences(const PtyTerminal& t, const Frame& frame, int first_row,
+                             int last_row) {
+  constexpr int kShown = 10;
+  const int first_shown = kScreenRows - std::min(t.rows(), kScreenRows) + 1;
+  std::ostringstream out;
+  int count = 0;
+  for (int r = std::max(first_row, first_shown); r <= last_row; ++r) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const ShownCell want = Shown(frame.At(r, c));
+      const ShownCell got = t.CellAt(r - first_shown + 1, c);
+      if (LooksSame(want, got) || ++count > kShown) continue;
+      out << "model row " << r << " col " << c << ": want " << want.code << " " << want.fore << "/"
+          << want.back << (want.blink ? " blink" : "") << ", got " << got.code << " " << got.fore
+          << "/" << got.back << (got.blink ? " blink" : "") << "\n";
+    }
+  }
+  if (count > kShown) out << "... " << count << " cells differ\n";
+  return out.str();
 }
 
 }  // namespace parrotly::testing

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/frame.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -164,5 +166,15 @@ class PtyTerminal {
   int bells_ = 0;
   std::string title_;
 };
+
+// A model cell as the terminal should show it.
+ShownCell Shown(const Cell& cell);
+
+// The model rows first..last that the terminal shows otherwise than the
+// frame, one line per cell, at most a few; empty when they agree. A terminal
+// of fewer than 25 rows shows the bottom rows of the model; rows above them
+// are not compared.
+std::string ShownDifferences(const PtyTerminal& t, const Frame& frame, int first_row = 1,
+                             int last_row = kScreenRows);
 
 }  // namespace parrotly::testing

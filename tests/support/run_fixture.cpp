@@ -37,16 +37,16 @@ WholeRun::~WholeRun() {
   file_system_.reset();
 }
 
-std::filesystem::path WholeRun::HostPath(std::string_view dos_path) const {
-  std::filesystem::path path = root();
-  while (!dos_path.empty()) {
-    const auto cut = dos_path.find('\\');
-    const std::string_view part = dos_path.substr(0, cut);
-    if (!part.empty()) path /= std::string(part);
+std::filesystem::path WholeRun::HostPath(std::string_view path) const {
+  std::filesystem::path host = root();
+  while (!path.empty()) {
+    const auto cut = path.find_first_of("\\/");
+    const std::string_view part = path.substr(0, cut);
+    if (!part.empty()) host /= std::string(part);
     if (cut == std::string_view::npos) break;
-    dos_path.remove_prefix(cut + 1);
+    path.remove_prefix(cut + 1);
   }
-  return path;
+  return host;
 }
 
 void WholeRun::WriteFile(std::string_view dos_path, std::string_view bytes) {
@@ -81,9 +81,12 @@ std::optional<std::string> WholeRun::ReadFile(std::string_view dos_path) const {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-void WholeRun::WriteTypicalSetting(const std::vector<std::string>& message_lines) {
-  WriteLines("OLX\\CONFIG.OLX", {"[Olx]", "Work = C:\\WORK", "QuotedFile = OLD.MSG",
-                                 "ReplyFile = NEW.MSG", "Editor = Q.EXE"});
+void WholeRun::WriteTypicalSetting(const std::vector<std::string>& message_lines,
+                                   std::string_view work, std::string_view quoted,
+                                   std::string_view reply) {
+  WriteLines("OLX\\CONFIG.OLX",
+             {"[Olx]", "Work = " + std::string(work), "QuotedFile = " + std::string(quoted),
+              "ReplyFile = " + std::string(reply), "Editor = Q.EXE"});
   WriteLines("WORK\\HEADER.DAT",
              {"1", std::string(kToName), std::string(kFromName), std::string(kSubject)});
   WriteLines("WORK\\OLD.MSG", message_lines);
@@ -93,63 +96,32 @@ void WholeRun::Run(std::string_view command_line) {
   values_ = RunMainSequence(*devices_, command_line);
 }
 
-std::string WholeRun::RowText(const ScreenFrame& frame, int row) {
-  std::string text;
-  for (const Cell& cell : frame.cells[row - 1]) text.push_back(static_cast<char>(cell.code));
-  return text;
+std::optional<std::string> WholeRun::ReadHostFile(std::string_view path) const {
+  const std::filesystem::path host = HostPath(path);
+  if (!std::filesystem::is_regular_file(host)) return std::nullopt;
+  std::ifstream file(host, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-}  // namespace parrotly::testing
-
-namespace parrotly::testing {
-
-ExpectedScreen& ExpectedScreen::Fill(int first_row, int last_row, std::uint8_t attribute) {
-  for (int r = first_row; r <= last_row; ++r) cells_[r - 1].fill(Cell{' ', attribute});
-  return *this;
+std::string WholeRun::Report() const {
+  const std::string& bytes = output_.bytes;
+  const auto end = bytes.find(" in line 0 of module PARROTLY");
+  if (bytes.rfind("\r\n", 0) != 0 || end == std::string::npos) return {};
+  return bytes.substr(2, end - 2);
 }
 
-ExpectedScreen& ExpectedScreen::Put(int row, int column, std::string_view text,
-                                    std::uint8_t attribute) {
-  for (char c : text) {
-    cells_[row - 1][column - 1] = Cell{static_cast<std::uint8_t>(c), attribute};
-    ++column;
-  }
-  return *this;
-}
-
-ExpectedScreen& ExpectedScreen::Run(int row, int first, int last, std::uint8_t code,
-                                    std::uint8_t attribute) {
-  for (int c = first; c <= last; ++c) cells_[row - 1][c - 1] = Cell{code, attribute};
-  return *this;
-}
-
-ExpectedScreen& ExpectedScreen::Scroll(int top, int bottom, int count, std::uint8_t attribute) {
-  for (int n = 0; n < count; ++n) {
-    for (int r = top; r < bottom; ++r) cells_[r - 1] = cells_[r];
-    cells_[bottom - 1].fill(Cell{' ', attribute});
-  }
-  return *this;
-}
-
-std::vector<std::string> CellDifferences(const ScreenFrame& actual, const ExpectedScreen& expected,
-                                         int first_row, int last_row) {
-  constexpr size_t kShown = 8;
-  std::vector<std::string> differences;
-  size_t count = 0;
-  for (int r = first_row; r <= last_row; ++r) {
-    for (int c = 1; c <= kScreenColumns; ++c) {
-      const Cell& got = actual.At(r, c);
-      const Cell& want = expected.At(r, c);
-      if (got == want) continue;
-      if (++count > kShown) continue;
-      differences.push_back("row " + std::to_string(r) + " col " + std::to_string(c) + ": got (" +
-                            std::to_string(got.code) + ", " + std::to_string(got.attribute) +
-                            ") want (" + std::to_string(want.code) + ", " +
-                            std::to_string(want.attribute) + ")");
+bool WholeRun::ShowedHelpScreen() const {
+  for (const Frame& frame : display_.frames) {
+    if (testing::RowText(frame, 14).substr(23, 34) == "ERROR! Something's wrong with your") {
+      return true;
     }
   }
-  if (count > kShown) differences.push_back("... " + std::to_string(count - kShown) + " more");
-  return differences;
+  return false;
+}
+
+bool WholeRun::Finished() const {
+  return screen_.ForeColor() == kLightGrey && screen_.BackColor() == kBlack &&
+         screen_.CursorRow() == 25 && screen_.CursorColumn() == 1;
 }
 
 }  // namespace parrotly::testing

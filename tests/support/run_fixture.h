@@ -1,11 +1,15 @@
 #pragma once
 
-// A whole run in-process: a temporary directory that drive C: is mapped onto,
-// the text-file channels on it, an in-memory screen with scripted keys, and a
-// standard output that is captured (and, when asked, shown on the screen the
-// way a DOS program's output lands on its console).
+// The one whole-run rig: a temporary directory that drive C: is mapped onto,
+// the text-file channels on it, an in-memory screen that records its frames,
+// scripted keys, and a standard output that is captured (and, when asked,
+// shown on the screen the way a DOS program's output lands on its console).
+//
+// Optional hooks: the file system can make writes come back short (a full
+// disk) or reads refused, and counts the bytes read; the keyboard runs
+// keys().on_wait each time the program waits; the stage tests use the same
+// devices without the main sequence.
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,35 +18,16 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "console/standard_output.h"
+#include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
-#include "posix/terminal_display.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/screens.h"
 #include "tests/support/temp_dir.h"
 
-namespace parrotly {
-class TextFiles;
-}  // namespace parrotly
-
 namespace parrotly::testing {
-
-// The screen as it stood at one moment.
-struct ScreenFrame : ::parrotly::Frame {
-  const Cell& At(int row, int column) const { return cells[row - 1][column - 1]; }
-  static ScreenFrame Of(const TextScreen& screen) { return {::parrotly::Frame::Of(screen)}; }
-};
-
-// Keeps every frame shown, so a test can look at the screen as it stood while
-// the program waited for a key.
-class RecordingDisplay : public MemoryDisplay {
- public:
-  void Present(const TextScreen& screen) override {
-    MemoryDisplay::Present(screen);
-    frames.push_back(ScreenFrame::Of(screen));
-  }
-  std::vector<ScreenFrame> frames;
-};
 
 // Captures standard output; when it is the terminal, the bytes also land on
 // the screen at the cursor.
@@ -55,7 +40,8 @@ class CapturedOutput : public StandardOutput {
 };
 
 // The host file system with switches that make every write come back short,
-// as a full disk does, and every read refused by the host.
+// as a full disk does, and every read refused by the host; it counts the
+// bytes it reads.
 class FaultyFileSystem : public HostFileSystem {
  public:
   using HostFileSystem::HostFileSystem;
@@ -64,10 +50,13 @@ class FaultyFileSystem : public HostFileSystem {
   }
   std::size_t Read(HostFile file, std::span<char> bytes) override {
     if (reads_fail) throw Failure(kPathFileAccessError);
-    return HostFileSystem::Read(file, bytes);
+    const std::size_t got = HostFileSystem::Read(file, bytes);
+    bytes_read += got;
+    return got;
   }
   bool writes_fail = false;
   bool reads_fail = false;
+  std::size_t bytes_read = 0;
 };
 
 struct RunOptions {
@@ -86,41 +75,56 @@ class WholeRun {
 
   // The host directory that is C:\ for the run.
   const std::filesystem::path& root() const { return root_.path(); }
-  // A DOS path below C:\ such as "OLX\\HEADER.DAT", as a host path.
-  std::filesystem::path HostPath(std::string_view dos_path) const;
+  // A path below C:\ spelt exactly, "OLX\\HEADER.DAT" or "OLX/HEADER.DAT", as a host path.
+  std::filesystem::path HostPath(std::string_view path) const;
 
   // Writes bytes exactly as given, creating the directories on the way.
-  void WriteFile(std::string_view dos_path, std::string_view bytes);
+  void WriteFile(std::string_view path, std::string_view bytes);
   // Lines joined with CR LF after each.
-  void WriteLines(std::string_view dos_path, const std::vector<std::string>& lines);
-  void MakeDirectory(std::string_view dos_path);
-  // The bytes of a file, or nothing when it does not exist.
+  void WriteLines(std::string_view path, const std::vector<std::string>& lines);
+  void MakeDirectory(std::string_view path);
+  // The bytes of the file a DOS name below C:\ opens, found as the program
+  // finds names; nothing when there is none.
   std::optional<std::string> ReadFile(std::string_view dos_path) const;
+  // The bytes of the host file spelt exactly so; nothing when there is none.
+  std::optional<std::string> ReadHostFile(std::string_view path) const;
 
-  // A usual setting: C:\OLX\CONFIG.OLX naming work directory C:\WORK with
-  // OLD.MSG and NEW.MSG, a Header.Dat of four lines and a message.
-  void WriteTypicalSetting(const std::vector<std::string>& message_lines = {"Hello there."});
+  // A usual setting: C:\OLX\CONFIG.OLX naming the work directory (C:\WORK)
+  // with the message and reply files (OLD.MSG and NEW.MSG), and in C:\WORK a
+  // Header.Dat of four lines and the message.
+  void WriteTypicalSetting(const std::vector<std::string>& message_lines = {"Hello there."},
+                           std::string_view work = "C:\\WORK", std::string_view quoted = "OLD.MSG",
+                           std::string_view reply = "NEW.MSG");
   static constexpr std::string_view kToName = "Polly Perch";
   static constexpr std::string_view kFromName = "Captain Flint";
   static constexpr std::string_view kSubject = "Crackers";
+  static constexpr std::string_view kSimpleHeader =
+      "Quoting Captain Flint in a message to Polly Perch, re: Crackers";
 
   // Runs the main sequence once with this command-line text.
-  void Run(std::string_view command_line);
+  void Run(std::string_view command_line = "C:\\OLX\\");
+
+  // How the run ended: the failure report's message (empty when there was
+  // none), the configuration error screen shown, Finish run last.
+  std::string Report() const;
+  bool ShowedHelpScreen() const;
+  bool Finished() const;
 
   ScriptedKeyboard& keys() { return keyboard_; }
   FaultyFileSystem& file_system() { return *file_system_; }
   TextFiles& files() { return *files_; }
   TextScreen& screen() { return screen_; }
+  const TextScreen& screen() const { return screen_; }
+  const RunDevices& devices() const { return *devices_; }
   // The values of the run as it left them.
   const RunValues& values() const { return values_; }
-  const std::vector<ScreenFrame>& frames() const { return display_.frames; }
+  const std::vector<Frame>& frames() const { return display_.frames; }
   const RecordingDisplay& display() const { return display_; }
   const CapturedOutput& output() const { return output_; }
 
-  // A row's characters, and its attribute bytes, as text.
+  // A row's characters, all 80.
   std::string RowText(int row) const { return screen_.RowText(row); }
-  static std::string RowText(const ScreenFrame& frame, int row);
-  ScreenFrame Now() const { return ScreenFrame::Of(screen_); }
+  Frame Now() const { return Frame::Of(screen_); }
 
  private:
   TempDir root_;
@@ -133,31 +137,5 @@ class WholeRun {
   std::unique_ptr<RunDevices> devices_;
   RunValues values_;
 };
-
-}  // namespace parrotly::testing
-
-namespace parrotly::testing {
-
-// An expected screen built from the tables: start from a fill, then paint.
-class ExpectedScreen {
- public:
-  // Rows first..last become spaces in the given attribute.
-  ExpectedScreen& Fill(int first_row, int last_row, std::uint8_t attribute);
-  // Text from (row, column) in the attribute.
-  ExpectedScreen& Put(int row, int column, std::string_view text, std::uint8_t attribute);
-  // Columns first..last of the row become code in the attribute.
-  ExpectedScreen& Run(int row, int first, int last, std::uint8_t code, std::uint8_t attribute);
-  // The rows top..bottom move up by count, blank rows in the attribute enter below.
-  ExpectedScreen& Scroll(int top, int bottom, int count, std::uint8_t attribute);
-  const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
-
- private:
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
-};
-
-// Every cell of rows first..last that differs, as "row R col C: got (code,
-// attribute) want (code, attribute)"; at most a few, so a failure stays readable.
-std::vector<std::string> CellDifferences(const ScreenFrame& actual, const ExpectedScreen& expected,
-                                         int first_row, int last_row);
 
 }  // namespace parrotly::testing
