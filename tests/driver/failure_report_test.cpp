@@ -200,21 +200,6 @@ TEST(FailureReport, ASecondFailureAfterTheHelpScreenIsReported) {
   EXPECT_EQ(run.keys().pending(), 0u);
 }
 
-TEST(FailureReport, AFailureInFinishUnderToFinishEndsSilently) {
-  // The reply cannot be written out when Finish closes it: that failure runs
-  // Finish once more, which now has nothing left to close.
-  WholeRun run({.output_is_screen = true, .console_in_and_out = true});
-  run.WriteTypicalSetting();
-  run.keys().ThenType("1");
-  run.file_system().writes_fail = true;
-  run.Run("C:\\OLX\\");
-  EXPECT_EQ(run.output().bytes, "");
-  EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), "");
-  EXPECT_EQ(run.screen().ForeColor(), 7);
-  EXPECT_EQ(run.screen().CursorRow(), 25);
-  EXPECT_EQ(run.screen().CursorColumn(), 1);
-}
-
 TEST(FailureReport, AFailureBeforeTheConfigurationIsOpenedIsReported) {
   // Resolving a ConfigPath of the longest text that ends in a backslash makes
   // a text too long: that happens before the help screen regime begins.

@@ -125,6 +125,12 @@ TEST(QuotingRun, FiveOneYTypedAhead) {
   EXPECT_EQ(run.keys().waits, 0);
   EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), SimpleReply());
   ExpectFinished(run);
+  // The screen is left as the accepted preview drew it.
+  // The long third line wraps at column 80 by the fit rule.
+  const auto preview =
+      testing::PreviewFrame({testing::Simple(kTo, kFrom, kSubject), "", kMessage[0], kMessage[1],
+                             kMessage[2].substr(0, 80), kMessage[2].substr(80), ""});
+  EXPECT_EQ(Differences(preview, run.Now()), "");
 }
 
 // An author's name longer than the title row has room for: the preview and

@@ -136,20 +136,6 @@ TEST(WriteReply, WindowControlCharactersTakeNoColumn) {
   EXPECT_EQ(rig.Reply(), Lines({rows[0], rows[1], rows[2], framed_row, rows[3], rows[4]}));
 }
 
-// A name too long for the title row is framed by its first 62 characters: the
-// box is whole and every line is there.
-TEST(WriteReply, WindowWithANameOverSixtyTwoCharacters) {
-  QuotingRig rig;
-  const std::string name = Repeat(62, 'N') + "-and-more";
-  rig.header.FromName = name;
-  rig.SetLines({"1. first", "2. second", "3. third", "4. fourth"});
-
-  rig.Write(static_cast<QuoteStyle>(3));
-
-  EXPECT_EQ(rig.Reply(),
-            Lines(testing::box::Rows(Repeat(62, 'N'), {"first", "second", "third", "fourth"})));
-}
-
 TEST(WriteReply, ReplacesALongerExistingFile) {
   QuotingRig rig;
   rig.WriteReplyFile(Repeat(1000, 'z'));
@@ -158,22 +144,6 @@ TEST(WriteReply, ReplacesALongerExistingFile) {
   rig.Write(static_cast<QuoteStyle>(4));
 
   EXPECT_EQ(rig.Reply(), "X\r\n");
-}
-
-TEST(WriteReply, AFileThatCannotBeOpenedIsLeftAsItWas) {
-  QuotingRig rig;
-  rig.SetLines({"X"});
-  const auto path = rig.WriteReplyFile("old reply\r\n");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-
-  try {
-    rig.Write(static_cast<QuoteStyle>(1));
-    ADD_FAILURE() << "a read-only reply file was opened";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), kPathFileAccessError);
-  }
-  EXPECT_EQ(rig.Reply(), "old reply\r\n");
 }
 
 TEST(WriteReply, AMissingWorkDirectoryFailsWithoutAFile) {

@@ -174,21 +174,6 @@ TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
   }
 }
 
-// Keys typed before a screen is up are taken in the order typed, without a
-// single wait: 5 opens ExampleMenu, 1 the Simple preview, y accepts it.
-TEST(StyleMenu, TakesTypedAheadKeysInOrder) {
-  QuotingRig rig;
-  rig.SetLines(kFourLines);
-  rig.keys().Type("51y");
-
-  EXPECT_EQ(rig.Menu(), QuoteStyle::kSimple);
-
-  EXPECT_EQ(rig.keys().waits, 0);
-  const auto preview = PreviewFrame(
-      Join({"Quoting Bob in a message to All, re: Lunch", ""}, Join(kThreeShown, {""})));
-  EXPECT_EQ(testing::Differences(preview, rig.Now()), "");
-}
-
 TEST(StylePreview, AcceptsYesAndEnter) {
   for (const char* key : {"Y", "y", "\r"}) {
     SCOPED_TRACE(int{key[0]});

@@ -1,5 +1,7 @@
 #include "tests/support/screens.h"
 
+#include <stdexcept>
+
 namespace parrotly::testing {
 
 ExpectedScreen& ExpectedScreen::Fill(int first_row, int last_row, std::uint8_t attribute) {
@@ -10,6 +12,7 @@ ExpectedScreen& ExpectedScreen::Fill(int first_row, int last_row, std::uint8_t a
 ExpectedScreen& ExpectedScreen::Put(int row, int column, std::string_view text,
                                     std::uint8_t attribute) {
   for (char c : text) {
+    if (column > kScreenColumns) throw std::out_of_range("expected text runs past column 80");
     frame_.cells[row - 1][column - 1] = Cell{static_cast<std::uint8_t>(c), attribute};
     ++column;
   }

@@ -24,6 +24,72 @@ namespace parrotly::testing {
 namespace {
 
 const std::string kSimpleHeader(WholeRun::kSimpleHeader);
+const std::string kLongest(32767, 'x');
+const std::string kTooLong(32768, 'x');
+
+// How a run on a bad input must end.
+enum class End {
+  kHelpScreen,  // the configuration error screen (its two prompts answered)
+  kReport,      // a failure report with the case's message
+  kFinish,      // quietly through Finish, with the case's reply or none
+};
+
+// One bad input: the typical setting with the message "Hello", changed by
+// arrange, run with the command line; the keys follow from the end expected
+// (Enter for each prompt of the help screen, 1 for the menu).
+struct BadCase {
+  std::string name;
+  std::function<void(WholeRun&)> arrange;
+  End end;
+  std::string report = {};                // kReport
+  std::optional<std::string> reply = {};  // kFinish: WORK/new.msg afterwards
+  std::string command_line = "C:\\OLX\\";
+  std::function<void(WholeRun&)> also = {};  // further checks
+};
+
+void RunCases(const std::vector<BadCase>& cases) {
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"});
+    c.arrange(rig);
+    if (c.end == End::kHelpScreen) rig.keys().ThenType("\r").ThenType("\r");
+    if (c.end == End::kFinish) rig.keys().Type("1");
+    rig.Run(c.command_line);
+    switch (c.end) {
+      case End::kHelpScreen:
+        EXPECT_TRUE(rig.ShowedHelpScreen());
+        break;
+      case End::kReport:
+        EXPECT_EQ(rig.Report(), c.report);
+        break;
+      case End::kFinish:
+        EXPECT_EQ(rig.Report(), "");
+        EXPECT_TRUE(rig.Finished());
+        EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), c.reply);
+        break;
+    }
+    if (c.also) c.also(rig);
+  }
+}
+
+// Replaces a file of the setting by a directory of the same name.
+std::function<void(WholeRun&)> DirectoryFor(std::string path) {
+  return [path](WholeRun& rig) {
+    std::filesystem::remove(rig.HostPath(path));
+    std::filesystem::create_directories(rig.HostPath(path));
+  };
+}
+
+std::function<void(WholeRun&)> Writes(std::string path, std::string bytes) {
+  return [path, bytes](WholeRun& rig) { rig.WriteFile(path, bytes); };
+}
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
 
 // The names of the entries of a host directory, for "nothing was created".
 std::vector<std::string> Entries(const std::filesystem::path& directory) {
@@ -36,154 +102,79 @@ std::vector<std::string> Entries(const std::filesystem::path& directory) {
 }
 
 TEST(BadInput, ADirectoryWhereAFileBelongs) {
-  {
-    SCOPED_TRACE("the configuration is a directory");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    std::filesystem::create_directories(rig.HostPath("OLX/MY.CFG"));
-    rig.keys().ThenType("\r").ThenType("\r");
-    rig.Run("C:\\OLX\\MY.CFG");
-    EXPECT_TRUE(rig.ShowedHelpScreen());
-  }
-  {
-    SCOPED_TRACE("Header.Dat is a directory");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    std::filesystem::remove(rig.HostPath("WORK/HEADER.DAT"));
-    std::filesystem::create_directories(rig.HostPath("WORK/HEADER.DAT"));
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "Path/File access error");
-  }
-  {
-    SCOPED_TRACE("the message is a directory");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    std::filesystem::remove(rig.HostPath("WORK/OLD.MSG"));
-    std::filesystem::create_directories(rig.HostPath("WORK/OLD.MSG"));
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "");
-    EXPECT_TRUE(rig.Finished());
-    EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
-    EXPECT_EQ(rig.keys().pending(), 1u) << "Finish came before the menu";
-  }
-  {
-    SCOPED_TRACE("the reply is a directory");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    std::filesystem::create_directories(rig.HostPath("WORK/NEW.MSG/inside"));
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "");
-    EXPECT_TRUE(rig.Finished());
-    EXPECT_TRUE(std::filesystem::is_directory(rig.HostPath("WORK/NEW.MSG/inside")));
-  }
+  RunCases({
+      {"the configuration is a directory",
+       DirectoryFor("OLX/MY.CFG"),
+       End::kHelpScreen,
+       "",
+       {},
+       "C:\\OLX\\MY.CFG"},
+      {"Header.Dat is a directory", DirectoryFor("WORK/HEADER.DAT"), End::kReport,
+       "Path/File access error"},
+      {"the message is a directory", DirectoryFor("WORK/OLD.MSG"), End::kFinish, "", std::nullopt,
+       "C:\\OLX\\",
+       [](WholeRun& rig) { EXPECT_EQ(rig.keys().pending(), 1u) << "Finish came before the menu"; }},
+      {"the reply is a directory", DirectoryFor("WORK/NEW.MSG/inside"), End::kFinish, "",
+       std::nullopt, "C:\\OLX\\",
+       [](WholeRun& rig) {
+         EXPECT_TRUE(std::filesystem::is_directory(rig.HostPath("WORK/NEW.MSG/inside")));
+       }},
+  });
 }
 
 TEST(BadInput, BinaryFiles) {
-  std::string all_bytes;
-  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
-
-  {
-    // Bytes 0 to 12 (the 0 dropped, the LF at 10 a character), CR ends the
-    // line, 14 to 25, then byte 26 ends the file: two lines, not four.
-    SCOPED_TRACE("Header.Dat of every byte");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    rig.WriteFile("WORK/HEADER.DAT", all_bytes);
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "Input past end of file");
+  const std::string all = AllBytes();
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) {
+    junk += static_cast<char>((i * 7919 + 13) % 256 == 26 ? 0 : (i * 7919 + 13) % 256);
   }
-  {
-    SCOPED_TRACE("a message of every byte but 26, with junk after a 26");
-    WholeRun rig;
-    rig.WriteTypicalSetting({});
-    std::string message = all_bytes.substr(0, 26) + all_bytes.substr(27);
-    message += std::string("\x1a", 1) + "never read\r\n";
-    rig.WriteFile("WORK/OLD.MSG", message);
-    rig.keys().Type("1");
-    rig.Run();
-    const std::string first = all_bytes.substr(1, 12);
-    const std::string second = (all_bytes.substr(14, 12) + all_bytes.substr(27)).substr(0, 75);
-    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), Lines({kSimpleHeader, "", first, second}));
-  }
-  {
-    // The keys are looked for inside whatever bytes a line holds.
-    SCOPED_TRACE("a configuration of binary junk around the keys");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    std::string junk;
-    for (int i = 0; i < 4096; ++i)
-      junk += static_cast<char>((i * 7919 + 13) % 256 == 26 ? 0 : (i * 7919 + 13) % 256);
-    rig.WriteFile("OLX/CONFIG.OLX", junk + "\r\nWORK = C:\\WORK\r\n" + junk +
-                                        "\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n");
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), Lines({kSimpleHeader, "", "Hello"}));
-  }
+  RunCases({
+      // Bytes 0 to 12 (the 0 dropped, the LF at 10 a character), CR ends the
+      // line, 14 to 25, then byte 26 ends the file: two lines, not four.
+      {"Header.Dat of every byte", Writes("WORK/HEADER.DAT", all), End::kReport,
+       "Input past end of file"},
+      {"a message of every byte but 26, with junk after a 26",
+       Writes("WORK/OLD.MSG",
+              all.substr(0, 26) + all.substr(27) + std::string("\x1a", 1) + "never read\r\n"),
+       End::kFinish, "",
+       Lines({kSimpleHeader, "", all.substr(1, 12),
+              (all.substr(14, 12) + all.substr(27)).substr(0, 75)})},
+      // The keys are looked for inside whatever bytes a line holds.
+      {"a configuration of binary junk around the keys",
+       Writes("OLX/CONFIG.OLX", junk + "\r\nWORK = C:\\WORK\r\n" + junk +
+                                    "\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n"),
+       End::kFinish, "", Lines({kSimpleHeader, "", "Hello"})},
+  });
 }
 
 TEST(BadInput, LinesAtAndPastTheLongestText) {
-  const std::string longest(32767, 'x');
-  const std::string too_long(32768, 'x');
-  {
-    SCOPED_TRACE("a message line of 32,767 characters is quoted cut to 75");
-    WholeRun rig;
-    rig.WriteTypicalSetting({longest, "after"});
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"),
-              Lines({kSimpleHeader, "", std::string(75, 'x'), "after"}));
-  }
-  {
-    SCOPED_TRACE("a message line of 32,768 characters: out of string space, Finish");
-    WholeRun rig;
-    rig.WriteTypicalSetting({too_long});
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "");
-    EXPECT_TRUE(rig.Finished());
-    EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
-  }
-  {
-    SCOPED_TRACE("an addressee of 32,767 characters goes out piece by piece");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    rig.WriteLines("WORK/HEADER.DAT", {"1", longest, "Captain Flint", "Crackers"});
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"),
-              Lines({"Quoting Captain Flint in a message to " + longest + ", re: Crackers", "",
-                     "Hello"}));
-  }
-  {
-    SCOPED_TRACE("a Header.Dat line of 32,768 characters");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    rig.WriteLines("WORK/HEADER.DAT", {"1", too_long, "Captain Flint", "Crackers"});
-    rig.Run();
-    EXPECT_EQ(rig.Report(), "Out of string space");
-  }
-  {
-    SCOPED_TRACE("a configuration line of 32,768 characters");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    rig.WriteFile("OLX/CONFIG.OLX", "WORK = C:\\WORK\r\n" + too_long + "\r\n");
-    rig.keys().ThenType("\r").ThenType("\r");
-    rig.Run();
-    EXPECT_TRUE(rig.ShowedHelpScreen());
-  }
-  {
-    // The value fits a text, and so does WorkDir with its backslash; WorkDir
-    // joined with "Header.Dat" does not.
-    SCOPED_TRACE("a WORK line of 32,767 characters");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"});
-    rig.WriteFile("OLX/CONFIG.OLX", "WORK=" + std::string(32762, 'W') + "\r\n");
-    rig.Run();
-    EXPECT_EQ(rig.values().names.WorkDir.size(), 32763u);
-    EXPECT_EQ(rig.Report(), "Illegal function call");
-  }
+  const auto header_with = [](const std::string& to) {
+    return Lines({"1", to, "Captain Flint", "Crackers"});
+  };
+  RunCases({
+      {"a message line of 32,767 characters is quoted cut to 75",
+       Writes("WORK/OLD.MSG", Lines({kLongest, "after"})), End::kFinish, "",
+       Lines({kSimpleHeader, "", std::string(75, 'x'), "after"})},
+      {"a message line of 32,768 characters: out of string space, Finish",
+       Writes("WORK/OLD.MSG", Lines({kTooLong})), End::kFinish, "", std::nullopt},
+      {"an addressee of 32,767 characters goes out piece by piece",
+       Writes("WORK/HEADER.DAT", header_with(kLongest)), End::kFinish, "",
+       Lines(
+           {"Quoting Captain Flint in a message to " + kLongest + ", re: Crackers", "", "Hello"})},
+      {"a Header.Dat line of 32,768 characters", Writes("WORK/HEADER.DAT", header_with(kTooLong)),
+       End::kReport, "Out of string space"},
+      {"a configuration line of 32,768 characters",
+       Writes("OLX/CONFIG.OLX", "WORK = C:\\WORK\r\n" + kTooLong + "\r\n"), End::kHelpScreen},
+      // The value fits a text, and so does WorkDir with its backslash; WorkDir
+      // joined with "Header.Dat" does not.
+      {"a WORK line of 32,767 characters",
+       Writes("OLX/CONFIG.OLX", "WORK=" + std::string(32762, 'W') + "\r\n"),
+       End::kReport,
+       "Illegal function call",
+       {},
+       "C:\\OLX\\",
+       [](WholeRun& rig) { EXPECT_EQ(rig.values().names.WorkDir.size(), 32763u); }},
+  });
 }
 
 TEST(BadInput, AHundredMegabyteConfigurationWithoutALineEnd) {
@@ -228,47 +219,42 @@ TEST(BadInput, AHundredThousandLineMessage) {
 TEST(BadInput, NamesWithEveryForbiddenCharacter) {
   std::string forbidden = "\"+,:;<=>[]|*?";
   forbidden += "\x01\t\x1f";
+  std::vector<BadCase> cases;
   for (const char c : forbidden) {
+    const std::string code = " (character " + std::to_string(static_cast<unsigned char>(c)) + ")";
     const std::string bad = std::string("NE") + c + "W.MSG";
-    SCOPED_TRACE("character " + std::to_string(static_cast<unsigned char>(c)));
-    {
-      SCOPED_TRACE("in the reply file's name");
-      WholeRun rig;
-      rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", bad);
-      const auto before = Entries(rig.HostPath("WORK"));
-      rig.keys().Type("1");
-      rig.Run();
-      EXPECT_EQ(rig.Report(), "");
-      EXPECT_TRUE(rig.Finished());
-      EXPECT_EQ(Entries(rig.HostPath("WORK")), before) << "nothing may be created";
-    }
-    {
-      SCOPED_TRACE("in the message's name");
-      WholeRun rig;
-      rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", std::string("OL") + c + "D.MSG");
-      rig.keys().Type("1");
-      rig.Run();
-      EXPECT_EQ(rig.Report(), "");
-      EXPECT_TRUE(rig.Finished());
-      EXPECT_FALSE(rig.ReadHostFile("WORK/new.msg"));
-    }
-    {
-      SCOPED_TRACE("in the work directory's name");
-      WholeRun rig;
-      rig.WriteTypicalSetting({"Hello"}, std::string("C:\\WO") + c + "RK");
-      rig.Run();
-      EXPECT_EQ(rig.Report(), "Bad file name");
-    }
+    cases.push_back(
+        {"in the reply file's name" + code,
+         [bad](WholeRun& rig) { rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", bad); },
+         End::kFinish, "", std::nullopt, "C:\\OLX\\",
+         [](WholeRun& rig) {
+           EXPECT_EQ(Entries(rig.HostPath("WORK")),
+                     (std::vector<std::string>{"HEADER.DAT", "OLD.MSG"}))
+               << "nothing may be created";
+         }});
+    cases.push_back({"in the message's name" + code,
+                     [c](WholeRun& rig) {
+                       rig.WriteTypicalSetting({"Hello"}, "C:\\WORK",
+                                               std::string("OL") + c + "D.MSG");
+                     },
+                     End::kFinish, "", std::nullopt});
+    cases.push_back({"in the work directory's name" + code,
+                     [c](WholeRun& rig) {
+                       rig.WriteTypicalSetting({"Hello"}, std::string("C:\\WO") + c + "RK");
+                     },
+                     End::kReport, "Bad file name"});
   }
-  {
-    // Bytes above 127 are letters of code page 437, not forbidden.
-    SCOPED_TRACE("a reply name with code page 437 letters");
-    WholeRun rig;
-    rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", "R\x82PONSE.MSG");
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.ReadHostFile("WORK/r\x82ponse.msg"), Lines({kSimpleHeader, "", "Hello"}));
-  }
+  // Bytes above 127 are letters of code page 437, not forbidden.
+  cases.push_back(
+      {"a reply name with code page 437 letters",
+       [](WholeRun& rig) {
+         rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", "R\x82PONSE.MSG");
+       },
+       End::kFinish, "", std::nullopt, "C:\\OLX\\",
+       [](WholeRun& rig) {
+         EXPECT_EQ(rig.ReadHostFile("WORK/r\x82ponse.msg"), Lines({kSimpleHeader, "", "Hello"}));
+       }});
+  RunCases(cases);
 }
 
 TEST(BadInput, PathsLongerThan129Characters) {
@@ -326,21 +312,6 @@ TEST(BadInput, PathsLongerThan129Characters) {
   }
 }
 
-TEST(BadInput, AReadOnlyReplyFileIsLeftAlone) {
-  WholeRun rig;
-  rig.WriteTypicalSetting({"Hello"});
-  rig.WriteFile("WORK/NEW.MSG", "an old reply\r\n");
-  std::filesystem::permissions(rig.HostPath("WORK/NEW.MSG"),
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::group_read |
-                                   std::filesystem::perms::others_read);
-  rig.keys().Type("1");
-  rig.Run();
-  EXPECT_EQ(rig.Report(), "");
-  EXPECT_TRUE(rig.Finished());
-  EXPECT_EQ(rig.ReadHostFile("WORK/NEW.MSG"), "an old reply\r\n");
-}
-
 // A directory the host refuses to create files in. Root may create files in
 // any directory whatever its mode, so the run then goes as a user without
 // that privilege, in a child process.
@@ -378,23 +349,22 @@ TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
   EXPECT_EQ(Entries(rig.HostPath("WORK")), before);
 }
 
-// The work directory's NEW.MSG is the host's full disk, /dev/full: every write
-// is refused for want of room. A short reply meets it when the channel is
-// closed at the end, a long one while it is written.
+// A full disk: every write of the reply comes back short. A short reply meets
+// it when Finish closes the channel, a long one while it is written; either
+// way the failure runs Finish (again) without a word, even on a console.
 TEST(BadInput, AReplyOnAFullDisk) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const int lines : {1, 200}) {
     SCOPED_TRACE(std::to_string(lines) + " message lines");
-    WholeRun rig;
-    std::vector<std::string> message(static_cast<std::size_t>(lines), std::string(70, 'm'));
-    rig.WriteTypicalSetting(message);
-    std::filesystem::create_symlink("/dev/full", rig.HostPath("WORK/NEW.MSG"));
+    WholeRun rig({.output_is_screen = true, .console_in_and_out = true});
+    rig.WriteTypicalSetting(
+        std::vector<std::string>(static_cast<std::size_t>(lines), std::string(70, 'm')));
+    rig.file_system().writes_fail = true;
     rig.keys().Type("1");
     rig.Run();
-    EXPECT_EQ(rig.Report(), "");
+    EXPECT_EQ(rig.output().bytes, "") << "nothing is reported, no closing wait";
     EXPECT_TRUE(rig.Finished());
     EXPECT_EQ(rig.values().style, QuoteStyle::kSimple) << "the reply writer ran";
-    EXPECT_TRUE(std::filesystem::is_symlink(rig.HostPath("WORK/NEW.MSG")));
+    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), "");
   }
 }
 

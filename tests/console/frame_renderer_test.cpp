@@ -1,0 +1,237 @@
+#include "console/frame_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace parrotly {
+namespace {
+
+// A frame all light grey on black spaces, drawn once, so each case starts from
+// a terminal that shows it with the cursor hidden.
+class RendererTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::string ignored;
+    renderer.Render(frame, {}, ignored);
+  }
+  std::string Render(TerminalSize size = {}) {
+    std::string out;
+    renderer.Render(frame, size, out);
+    return out;
+  }
+  void Put(int row, int column, std::string_view text, std::uint8_t attribute = 7) {
+    for (char c : text)
+      frame.cells[row - 1][column++ - 1] = {static_cast<std::uint8_t>(c), attribute};
+  }
+
+  Frame frame;
+  FrameRenderer renderer;
+};
+
+TEST_F(RendererTest, SendsOnlyWhatChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(RendererTest&)> change;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](RendererTest&) {}, ""},
+      {"one cell", [](RendererTest& t) { t.Put(5, 10, "A"); }, "\x1b[5;10HA"},
+      {"home cell", [](RendererTest& t) { t.Put(1, 1, "A"); }, "\x1b[HA"},
+      {"column 1", [](RendererTest& t) { t.Put(12, 1, "A"); }, "\x1b[12HA"},
+      {"adjacent cells: one move", [](RendererTest& t) { t.Put(5, 10, "AB"); }, "\x1b[5;10HAB"},
+      {"a short gap is written again",
+       [](RendererTest& t) {
+         t.Put(5, 10, "A");
+         t.Put(5, 13, "B");
+       },
+       "\x1b[5;10HA  B"},
+      {"a long gap is skipped",
+       [](RendererTest& t) {
+         t.Put(5, 10, "A");
+         t.Put(5, 30, "B");
+       },
+       "\x1b[5;10HA\x1b[19CB"},
+      {"next row from its first column",
+       [](RendererTest& t) {
+         t.Put(5, 79, "AB");
+         t.Put(6, 1, "C");
+       },
+       "\x1b[5;79HAB\r\nC"},
+      {"back to column 1 of the same row",
+       [](RendererTest& t) {
+         t.Put(5, 1, "A");
+         t.Put(6, 1, "B");
+         t.Put(6, 3, "C");
+       },
+       "\x1b[5HA\r\nB C"},
+      {"rows apart",
+       [](RendererTest& t) {
+         t.Put(5, 10, "A");
+         t.Put(9, 10, "B");
+       },
+       "\x1b[5;10HA\x1b[9;10HB"},
+      {"colour changes only where the look changes",
+       [](RendererTest& t) {
+         t.Put(5, 1, "ab", 0x2f);  // bright white on green
+         t.Put(5, 3, "c", 0x2e);   // yellow on green
+         t.Put(5, 4, "d", 0x2e);
+       },
+       "\x1b[5H\x1b[97;42mab\x1b[93mcd"},
+      {"DOS blue and red are ANSI 4 and 1",
+       [](RendererTest& t) {
+         t.Put(1, 1, "x", 0x14);  // red on blue
+         t.Put(1, 2, "y", 0x41);  // blue on red
+       },
+       "\x1b[H\x1b[31;44mx\x1b[34;41my"},
+      {"bright foregrounds are SGR 90 to 97",
+       [](RendererTest& t) {
+         t.Put(1, 1, "a", 0x08);
+         t.Put(1, 2, "b", 0x09);
+         t.Put(1, 3, "c", 0x0c);
+         t.Put(1, 4, "d", 0x0e);
+       },
+       "\x1b[H\x1b[90ma\x1b[94mb\x1b[91mc\x1b[93md"},
+      {"blink on and off",
+       [](RendererTest& t) {
+         t.Put(1, 1, "_", 0xae);  // blinking yellow on green
+         t.Put(1, 2, "x", 0x2e);
+       },
+       "\x1b[H\x1b[93;42;5m_\x1b[25mx"},
+      {"the gap is not written again in another look",
+       [](RendererTest& t) {
+         t.Put(1, 1, "a", 0x1f);
+         t.Put(1, 3, "b", 0x1f);
+       },
+       "\x1b[H\x1b[97;44ma\x1b[Cb"},
+      {"box characters as UTF-8", [](RendererTest& t) { t.Put(1, 1, "\xc9\xcd\xbb"); },
+       "\x1b[H\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"},
+      {"control codes are glyphs",
+       [](RendererTest& t) { t.Put(1, 1, std::string_view("\x01\x07\x0d\x7f\x00\xff", 6)); },
+       "\x1b[H\xe2\x98\xba\xe2\x80\xa2\xe2\x99\xaa\xe2\x8c\x82 \xc2\xa0"},
+      {"an escape sequence in a cell stays glyphs",
+       [](RendererTest& t) { t.Put(3, 1, "\x1b]0;owned\x07\x1b[2J\x1b[31m"); },
+       "\x1b[3H\xe2\x86\x90]0;owned\xe2\x80\xa2\xe2\x86\x90[2J\xe2\x86\x90[31m"},
+      {"underline cursor shown at the cursor",
+       [](RendererTest& t) {
+         t.frame.cursor = CursorShape::kUnderline;
+         t.frame.cursor_row = 13;
+         t.frame.cursor_column = 20;
+       },
+       "\x1b[13;20H\x1b[4 q\x1b[?25h"},
+      {"half block cursor as a block",
+       [](RendererTest& t) {
+         t.frame.cursor = CursorShape::kHalfBlock;
+         t.frame.cursor_row = 13;
+         t.frame.cursor_column = 20;
+       },
+       "\x1b[13;20H\x1b[2 q\x1b[?25h"},
+      {"pending column shows the cursor on column 80",
+       [](RendererTest& t) {
+         t.frame.cursor = CursorShape::kUnderline;
+         t.frame.cursor_row = 2;
+         t.frame.cursor_column = 81;
+       },
+       "\x1b[2;80H\x1b[4 q\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame = Frame{};
+    renderer = FrameRenderer{};
+    SetUp();
+    c.change(*this);
+    EXPECT_EQ(Render(), c.bytes);
+    EXPECT_EQ(Render(), "") << "a second render sends nothing";
+  }
+}
+
+TEST_F(RendererTest, NoContentByteReachesTheTerminalAsAControl) {
+  for (int code = 0; code < 256; ++code)
+    frame.cells[code / 80][code % 80] = {static_cast<std::uint8_t>(code), 7};
+  const std::string out = Render();
+  // Strip the renderer's own sequences: what is left must hold no control byte.
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b') {
+      ++i;  // '['
+      while (i + 1 < out.size() && !(out[i + 1] >= 0x40 && out[i + 1] <= 0x7e)) ++i;
+      ++i;
+      continue;
+    }
+    if (out[i] == '\r' || out[i] == '\n') continue;
+    text += out[i];
+  }
+  for (unsigned char b : text) EXPECT_FALSE(b < 0x20 || b == 0x7f) << int{b};
+}
+
+TEST_F(RendererTest, TheCursorHidesAgainAndTheShapeIsSentOnce) {
+  frame.cursor = CursorShape::kUnderline;
+  frame.cursor_row = 10;
+  frame.cursor_column = 5;
+  Render();
+  Put(10, 5, "4");
+  frame.cursor_column = 6;
+  EXPECT_EQ(Render(), "4");  // typed and echoed: no move, no shape, no show
+  frame.cursor = CursorShape::kHalfBlock;
+  EXPECT_EQ(Render(), "\x1b[2 q");
+  frame.cursor = CursorShape::kHidden;
+  EXPECT_EQ(Render(), "\x1b[?25l");
+  std::string end;
+  renderer.RenderEnd(end);
+  EXPECT_EQ(end, "\x1b[0 q\x1b[?25h\x1b[0m");
+}
+
+TEST_F(RendererTest, EndShowsTheCursorWhereTheRunLeftIt) {
+  frame.cursor_row = 25;
+  frame.cursor_column = 1;
+  Put(7, 1, "x");
+  Render();
+  std::string end;
+  renderer.RenderEnd(end);
+  EXPECT_EQ(end, "\x1b[25H\x1b[?25h\x1b[0m");
+  FrameRenderer never_drawn;
+  end.clear();
+  never_drawn.RenderEnd(end);
+  EXPECT_EQ(end, "");
+}
+
+TEST_F(RendererTest, ResizeRepaintsEverything) {
+  Put(1, 1, "\xc9", 0x17);
+  std::string out = Render({30, 100});
+  EXPECT_TRUE(out.starts_with("\x1b[0m\x1b[2J\x1b[H\x1b[37;44m\xe2\x95\x94\x1b[40m "))
+      << out.substr(0, 30);
+  EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 25 * 80 - 1);
+  EXPECT_EQ(Render({30, 100}), "");
+}
+
+TEST_F(RendererTest, ShortTerminalShowsTheBottomOfTheModel) {
+  Put(1, 1, "top");
+  Put(2, 1, "second");
+  Put(25, 1, "bottom");
+  const std::string full = Render({24, 80});
+  EXPECT_EQ(full.find("top"), std::string::npos);
+  EXPECT_NE(full.find("\x1b[H"
+                      "\x1b[37;40msecond"),
+            std::string::npos);
+  EXPECT_NE(full.find("\r\nbottom"), std::string::npos);
+  Put(1, 1, "TOP");
+  EXPECT_EQ(Render({24, 80}), "") << "row 1 is not shown";
+  Put(25, 80, "!");
+  EXPECT_EQ(Render({24, 80}), "\x1b[24;80H!");
+  frame.cursor = CursorShape::kUnderline;
+  frame.cursor_row = 1;
+  frame.cursor_column = 3;
+  EXPECT_EQ(Render({24, 80}), "\x1b[1;3H\x1b[4 q\x1b[?25h") << "the cursor is kept on the terminal";
+}
+
+TEST_F(RendererTest, NarrowTerminalGetsNoCellsBeyondItsWidth) {
+  Put(3, 70, "0123456789");
+  const std::string out = Render({25, 71});
+  EXPECT_NE(out.find("01"), std::string::npos);
+  EXPECT_EQ(out.find("012"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace parrotly
