@@ -122,7 +122,7 @@ TEST(FailureReport, OnTheTerminalItLandsBelowTheBannerAndWaitsForAKey) {
   EXPECT_EQ(run.RowText(7), std::string(80, ' '));
   EXPECT_EQ(run.RowText(9), std::string(80, ' '));
   EXPECT_EQ(run.RowText(10).substr(0, 31), "Hit any key to return to system");
-  EXPECT_EQ(run.screen().CellAt(8, 1).attribute, 47);
+  EXPECT_EQ(run.screen().CellAt(8, 1).attribute, testing::kWhiteOnGreen);
 
   // Type-ahead was dropped and one key, typed after the wait began, ended it
   // without being echoed.

@@ -37,17 +37,22 @@ TEST(FormConfigPath, TakesTheCommandLineText) {
   }
 }
 
-// The banner as the run leaves it: light grey on blue (23), the title and the
-// copyright notice bright white on blue (31) together with the spaces of the
-// tab before each.
+// The banner as the run leaves it: light grey on blue, the title and the
+// copyright notice bright white on blue together with the spaces of the tab
+// before each.
 ExpectedScreen ExpectedBanner() {
-  constexpr std::uint8_t kGrey = 23;
-  constexpr std::uint8_t kWhite = 31;
+  constexpr std::uint8_t kGrey = testing::kGreyOnBlue;
+  constexpr std::uint8_t kWhite = testing::kWhiteOnBlue;
   ExpectedScreen banner;
   banner.Fill(1, 6, kGrey);
-  banner.Run(1, 1, 1, 201, kGrey).Run(1, 2, 79, 205, kGrey).Run(1, 80, 80, 187, kGrey);
-  for (int row = 2; row <= 5; ++row) banner.Run(row, 1, 1, 186, kGrey).Run(row, 80, 80, 186, kGrey);
-  banner.Run(6, 1, 1, 200, kGrey).Run(6, 2, 79, 205, kGrey).Run(6, 80, 80, 188, kGrey);
+  using namespace glyph;
+  banner.Run(1, 1, 1, kTopLeft, kGrey).Run(1, 2, 79, kHorizontal, kGrey);
+  banner.Run(1, 80, 80, kTopRight, kGrey);
+  for (int row = 2; row <= 5; ++row) {
+    banner.Run(row, 1, 1, kVertical, kGrey).Run(row, 80, 80, kVertical, kGrey);
+  }
+  banner.Run(6, 1, 1, kBottomLeft, kGrey).Run(6, 2, 79, kHorizontal, kGrey);
+  banner.Run(6, 80, 80, kBottomRight, kGrey);
 
   const std::string board = "The Parrot's Perch BBS";
   banner.Put(3, 4, board, kGrey);
@@ -90,7 +95,7 @@ TEST(MainSequence, TypicalRunReadsEverythingAndWritesTheReply) {
   ExpectedScreen expected = ExpectedBanner();
   EXPECT_EQ(CellDifferences(expected, run.frames()[0], 1, 6), "");
   for (int row = 7; row <= 25; ++row) {
-    EXPECT_EQ(run.frames()[0].At(row, 80).attribute & 0x70, 0x20) << "row " << row;
+    EXPECT_EQ(run.frames()[0].At(row, 80).attribute & 0x70, kGreen << 4) << "row " << row;
   }
 
   // Finish: light grey on black, cursor at row 25, column 1, nothing cleared.
@@ -116,7 +121,7 @@ TEST(MainSequence, StartUpLeavesTheBannerAndAGreenWorkingArea) {
   run.WriteLines("OLX\\CONFIG.OLX", {});
   run.Run("C:\\OLX\\");
   ExpectedScreen expected = ExpectedBanner();
-  expected.Fill(7, 25, 47);
+  expected.Fill(7, 25, testing::kWhiteOnGreen);
   EXPECT_EQ(CellDifferences(expected, run.Now(), 1, 25), "");
   EXPECT_EQ(run.screen().ViewTop(), 7);
   EXPECT_EQ(run.screen().ViewBottom(), 25);

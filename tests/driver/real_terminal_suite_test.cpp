@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "console/dos_look.h"
 #include "console/failure.h"
 #include "console/standard_output.h"
 #include "console/text_files.h"
@@ -265,7 +266,8 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   PtyTerminal t(PtyOptions().Arguments({"Config.Olx"}).In(real_dir).Size(24, 80));
   ASSERT_TRUE(t.WaitUntil([&] { return ShownDifferences(t, model.waits[0]).empty(); }))
       << ShownDifferences(t, model.waits[0]);
-  EXPECT_EQ(t.CellAt(1, 1).code, 186) << "on 24 rows the banner's top row is off the top";
+  EXPECT_EQ(t.CellAt(1, 1).code, glyph::kVertical)
+      << "on 24 rows the banner's top row is off the top";
   ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
 
   const std::size_t before = t.bytes_written();
@@ -273,7 +275,7 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   ASSERT_TRUE(t.WaitUntil([&] {
     return t.bytes_written() > before && ShownDifferences(t, model.waits[0]).empty();
   })) << ShownDifferences(t, model.waits[0]);
-  EXPECT_EQ(t.CellAt(1, 1).code, 201);
+  EXPECT_EQ(t.CellAt(1, 1).code, glyph::kTopLeft);
   EXPECT_FALSE(t.CursorVisible());
 
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/screens.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -29,14 +30,15 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
     std::uint8_t after;
     bool sent;
   };
-  // Bright white on green (47) first.
-  for (const Case& c :
-       {Case{"yellow on green", 46, false}, Case{"blinking yellow on green", 174, false},
-        Case{"bright white on red", 79, true}, Case{"blinking on black", 0x80 | 0x0e, true}}) {
+  // Bright white on green first.
+  for (const Case& c : {Case{"yellow on green", testing::kYellowOnGreen, false},
+                        Case{"blinking yellow on green", testing::kBlinkingYellowOnGreen, false},
+                        Case{"bright white on red", testing::kWhiteOnRed, true},
+                        Case{"blinking on black", Look(kYellow + kBlink, kBlack), true}}) {
     SCOPED_TRACE(c.what);
     FrameRenderer renderer;
     std::string out;
-    renderer.Render(GreenSpaces(47), {}, out);
+    renderer.Render(GreenSpaces(testing::kWhiteOnGreen), {}, out);
     out.clear();
     renderer.Render(GreenSpaces(c.after), {}, out);
     EXPECT_EQ(!out.empty(), c.sent) << out.size() << " bytes";
@@ -45,10 +47,10 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
     SCOPED_TRACE("a letter on a space of another foreground is drawn in its own colour");
     FrameRenderer renderer;
     std::string out;
-    renderer.Render(GreenSpaces(47), {}, out);
-    renderer.Render(GreenSpaces(174), {}, out);
-    Frame letter = GreenSpaces(174);
-    letter.cells[9][9] = Cell{'A', 174};
+    renderer.Render(GreenSpaces(testing::kWhiteOnGreen), {}, out);
+    renderer.Render(GreenSpaces(testing::kBlinkingYellowOnGreen), {}, out);
+    Frame letter = GreenSpaces(testing::kBlinkingYellowOnGreen);
+    letter.cells[9][9] = Cell{'A', testing::kBlinkingYellowOnGreen};
     out.clear();
     renderer.Render(letter, {}, out);
     EXPECT_EQ(out, "\x1b[10;10H\x1b[93;5mA");

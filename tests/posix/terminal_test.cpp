@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console/dos_look.h"
 #include "console/standard_output.h"
 #include "console/text_files.h"
 #include "driver/main_sequence.h"
@@ -85,12 +86,12 @@ void ExpectBannerAndWorkingArea(const PtyTerminal& t, int first_model_row, int l
     }
   }
   if (first_model_row <= 1) {
-    EXPECT_EQ(shown(1, 1).code, 201);
+    EXPECT_EQ(shown(1, 1).code, glyph::kTopLeft);
     EXPECT_EQ(shown(1, 40).code, 205);
-    EXPECT_EQ(shown(1, 80).code, 187);
+    EXPECT_EQ(shown(1, 80).code, glyph::kTopRight);
   }
-  EXPECT_EQ(shown(6, 1).code, 200);
-  EXPECT_EQ(shown(6, 80).code, 188);
+  EXPECT_EQ(shown(6, 1).code, glyph::kBottomLeft);
+  EXPECT_EQ(shown(6, 80).code, glyph::kBottomRight);
   const std::string title = "Parrotly v1.0";
   for (int i = 0; i < 13; ++i) {
     SCOPED_TRACE(::testing::Message() << "title column " << 34 + i);
