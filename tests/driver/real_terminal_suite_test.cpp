@@ -25,8 +25,8 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
-#include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -82,61 +82,27 @@ std::vector<std::pair<std::string, std::string>> Files(const std::filesystem::pa
   return files;
 }
 
-// Keys in batches, one batch for each time the program waits for a key, as a
-// person types after looking at the screen. The screen is kept at each such
-// wait: those are the screens the terminal must show.
-class SteppedKeyboard : public Keyboard {
- public:
-  explicit SteppedKeyboard(const std::vector<std::string>& batches) {
-    for (const auto& batch : batches) batches_.emplace_back(batch.begin(), batch.end());
-  }
-  void Watch(const TextScreen& screen) { screen_ = &screen; }
-
-  std::string Poll() override {
-    if (now_.empty()) return {};
-    std::string key(1, now_.front());
-    now_.pop_front();
-    return key;
-  }
-  void Wait() override {
-    if (!now_.empty()) return;
-    if (batches_.empty()) throw RunStopped{RunStopped::Why::kInputEnded};
-    waits.push_back(Frame::Of(*screen_));
-    now_ = std::move(batches_.front());
-    batches_.pop_front();
-  }
-  void DiscardTypeAhead() override { now_.clear(); }
-
-  std::vector<Frame> waits;
-
- private:
-  const TextScreen* screen_ = nullptr;
-  std::deque<char> now_;
-  std::deque<std::deque<char>> batches_;
-};
-
 struct ModelRun {
   std::vector<Frame> waits;  // the screen at each wait for a key
   Frame end;                 // the screen the run leaves
 };
 
-// The same run in process, as on a terminal that is both input and output.
+// The same run in process, as on a terminal that is both input and output,
+// with one batch of keys for each time the program waits, as a person types
+// after looking at the screen.
 ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_line,
                   const std::vector<std::string>& batches) {
-  testing::MemoryDisplay display;
-  SteppedKeyboard keyboard(batches);
-  TextScreen screen(display, keyboard);
-  keyboard.Watch(screen);
-  HostFileSystem file_system("/", dir);
-  TextFiles files(file_system);
-  ScreenOutput output(screen);
-  const RunDevices devices{.screen = screen,
-                           .files = files,
-                           .standard_output = output,
-                           .console_in_and_out = true,
-                           .closing_pause = std::chrono::milliseconds{0}};
-  RunMainSequence(devices, command_line);
-  return {keyboard.waits, Frame::Of(screen)};
+  testing::WholeRun run(
+      {.output_is_screen = true, .console_in_and_out = true, .host_current_directory = dir});
+  for (const auto& batch : batches) run.keys().ThenType(batch);
+  ModelRun model;
+  // The screens at the waits a batch answers: those the terminal must show.
+  run.keys().on_wait = [&] {
+    if (run.keys().pending() > 0) model.waits.push_back(run.Now());
+  };
+  run.Run(command_line);
+  model.end = run.Now();
+  return model;
 }
 
 // The model rows the terminal shows: all 25, or the bottom ones when it has

@@ -17,8 +17,8 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
-#include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -29,33 +29,15 @@ using testing::PtyTerminal;
 using testing::ShownCell;
 using testing::ShownDifferences;
 
-// A display that keeps every frame the model hands it.
-class RecordingDisplay : public Display {
- public:
-  void Present(const TextScreen& screen) override { frames.push_back(Frame::Of(screen)); }
-  void Beep() override {}
-  std::vector<Frame> frames;
-};
-
 // Runs the main sequence in process, as on a terminal that is both input and
 // output, with the keys typed one batch per wait; gives the frames presented.
 std::vector<Frame> ModelFrames(std::string_view command_line, const std::vector<std::string>& keys,
                                const std::filesystem::path& directory) {
-  RecordingDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  for (const auto& k : keys) keyboard.ThenType(k);
-  HostFileSystem file_system("/", directory);
-  TextFiles files(file_system);
-  TextScreen screen(display, keyboard);
-  ScreenOutput out(screen);
-  // The program-wide values start at their defaults; only the console is named.
-  const RunDevices devices{.screen = screen,
-                           .files = files,
-                           .standard_output = out,
-                           .console_in_and_out = true,
-                           .closing_pause = std::chrono::milliseconds{0}};
-  RunMainSequence(devices, command_line);
-  return display.frames;
+  testing::WholeRun run(
+      {.output_is_screen = true, .console_in_and_out = true, .host_current_directory = directory});
+  for (const auto& k : keys) run.keys().ThenType(k);
+  run.Run(command_line);
+  return run.frames();
 }
 
 bool Shows(const PtyTerminal& t, const Frame& frame) {

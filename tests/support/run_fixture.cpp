@@ -20,7 +20,11 @@ void CapturedOutput::Write(std::string_view written) {
 
 WholeRun::WholeRun(RunOptions options) {
   if (options.output_is_screen) output_.screen = &screen_;
-  file_system_ = std::make_unique<FaultyFileSystem>(root(), root());
+  if (options.host_current_directory) {
+    file_system_ = std::make_unique<FaultyFileSystem>("/", *options.host_current_directory);
+  } else {
+    file_system_ = std::make_unique<FaultyFileSystem>(root(), root());
+  }
   files_ = std::make_unique<TextFiles>(*file_system_);
   devices_ = std::unique_ptr<RunDevices>(new RunDevices{
       .screen = screen_,

@@ -64,6 +64,9 @@ struct RunOptions {
   bool output_is_screen = false;
   // Standard input and standard output are both the terminal.
   bool console_in_and_out = false;
+  // C:\ is the host's / and this its current directory, as for build/parrotly
+  // run there; without it C:\ and the current directory are root().
+  std::optional<std::filesystem::path> host_current_directory = std::nullopt;
 };
 
 class WholeRun {

@@ -2,18 +2,13 @@
 // different. A space's foreground colour and blinking cannot be seen, so a
 // working area cleared while another foreground is in force costs nothing.
 
-#include "posix/terminal_display.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/text_files.h"
-#include "driver/main_sequence.h"
-#include "posix/host_file_system.h"
-#include "tests/support/fake_console.h"
+#include "console/frame_renderer.h"
+#include "tests/support/run_fixture.h"
 #include "tests/support/screens.h"
-#include "tests/support/temp_dir.h"
 
 namespace parrotly {
 namespace {
@@ -57,42 +52,24 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
   }
 }
 
-class RenderingDisplay : public Display {
- public:
-  void Present(const TextScreen& screen) override {
-    std::string bytes;
-    renderer.Render(Frame::Of(screen), {}, bytes);
-    frames.push_back(std::move(bytes));
-  }
-  void Beep() override {}
-  FrameRenderer renderer;
-  std::vector<std::string> frames;
-};
-
-class NoOutput : public StandardOutput {
- public:
-  void Write(std::string_view) override {}
-};
-
 // Pressing 5 on the first menu: the second menu differs from the first in a
 // few cells only, and the viewport is cleared while the blinking prompt
 // colour is in force.
 TEST(ScreenBytes, TheSecondMenuCostsOnlyItsChangedCells) {
-  testing::TempDir dir;
-  dir.Write("CONFIG.OLX", "QuotedFile = OLD.MSG\r\nReplyFile = NEW.MSG\r\n");
-  dir.Write("HEADER.DAT", "1\r\nPolly Perch\r\nCaptain Flint\r\nCrackers\r\n");
-  dir.Write("OLD.MSG", "Hello\r\n");
-  RenderingDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  keyboard.ThenType("5");
-  HostFileSystem host(dir.path(), dir.path());
-  TextFiles files(host);
-  TextScreen screen(display, keyboard);
-  NoOutput out;
-  const RunDevices devices{.screen = screen, .files = files, .standard_output = out};
-  RunMainSequence(devices, "CONFIG.OLX");
-  ASSERT_GE(display.frames.size(), 2u);
-  EXPECT_LE(display.frames[1].size(), 195u);
+  testing::WholeRun run;
+  run.WriteFile("CONFIG.OLX", "QuotedFile = OLD.MSG\r\nReplyFile = NEW.MSG\r\n");
+  run.WriteFile("HEADER.DAT", "1\r\nPolly Perch\r\nCaptain Flint\r\nCrackers\r\n");
+  run.WriteFile("OLD.MSG", "Hello\r\n");
+  run.keys().ThenType("5");
+  run.Run("CONFIG.OLX");
+  ASSERT_GE(run.frames().size(), 2u);
+  // The frames as the terminal display renders them, one after the other.
+  FrameRenderer renderer;
+  std::string first;
+  std::string second;
+  renderer.Render(run.frames()[0], {}, first);
+  renderer.Render(run.frames()[1], {}, second);
+  EXPECT_LE(second.size(), 195u);
 }
 
 }  // namespace
