@@ -14,51 +14,25 @@
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/screens.h"
+#include "tests/support/temp_dir.h"
 
 namespace parrotly::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A work directory that is also the current directory of the run. Its name is
-// a plain 8-character DOS name, so that the run's relative names can never
-// resolve into another test's directory of the same DOS spelling.
-class WorkDirectory {
- public:
-  WorkDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "phXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  void WriteLines(const std::string& name, const std::vector<std::string>& lines) const {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    Write(name, bytes);
-  }
-  std::optional<std::string> Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // CONFIG.OLX without WORK: every file is in the current directory.
+// A work directory that is also the current directory of the run (a
+// TempDir's name is a DOS name of its own, so relative names cannot resolve
+// into another test's folder). CONFIG.OLX without WORK: every file is in it.
+struct WorkDirectory : TempDir {
   void WriteSetting(const std::vector<std::string>& header,
                     const std::vector<std::string>& message) const {
-    WriteLines("CONFIG.OLX", {"QuotedFile = OLD.MSG", "ReplyFile = NEW.MSG"});
-    WriteLines("HEADER.DAT", header);
-    WriteLines("OLD.MSG", message);
+    Write("CONFIG.OLX", Lines({"QuotedFile = OLD.MSG", "ReplyFile = NEW.MSG"}));
+    Write("HEADER.DAT", Lines(header));
+    Write("OLD.MSG", Lines(message));
   }
-  PtyOptions Options() const { return PtyOptions().Arguments({"CONFIG.OLX"}).In(path_); }
-
- private:
-  fs::path path_;
+  PtyOptions Options() const { return PtyOptions().Arguments({"CONFIG.OLX"}).In(path()); }
 };
 
 const std::vector<std::string> kHeader{"1", "Polly Perch", "Captain Flint", "Crackers"};

@@ -1,7 +1,7 @@
 #pragma once
 
-// An in-memory console for in-process runs: a display that records frames and
-// beeps, and a keyboard fed from a script.
+// An in-memory console for in-process runs: the recording display and a
+// keyboard fed from a script.
 
 #include <deque>
 #include <functional>
@@ -10,16 +10,9 @@
 
 #include "console/failure.h"
 #include "console/text_screen.h"
+#include "tests/support/screens.h"
 
 namespace parrotly::testing {
-
-class MemoryDisplay : public Display {
- public:
-  void Present(const TextScreen&) override { ++presents; }
-  void Beep() override { ++beeps; }
-  int presents = 0;
-  int beeps = 0;
-};
 
 // Keys come out in order. Keys are typed in batches: the first batch is typed
 // ahead; each later batch is typed only once the program waits for a key
@@ -80,7 +73,7 @@ class ScriptedKeyboard : public Keyboard {
 
 // A screen with its fake display and keyboard, ready for a test.
 struct FakeConsole {
-  MemoryDisplay display;
+  RecordingDisplay display;
   ScriptedKeyboard keyboard;
   TextScreen screen{display, keyboard};
 };

@@ -62,9 +62,7 @@ void WholeRun::WriteFile(std::string_view dos_path, std::string_view bytes) {
 }
 
 void WholeRun::WriteLines(std::string_view dos_path, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  WriteFile(dos_path, bytes);
+  WriteFile(dos_path, testing::Lines(lines));
 }
 
 void WholeRun::MakeDirectory(std::string_view dos_path) {
