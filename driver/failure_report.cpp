@@ -9,7 +9,7 @@ namespace parrotly {
 void FailureReport(const RunDevices& devices, int failure_number, const std::string& code_address) {
   StandardOutput& out = devices.standard_output;
   // Piece by piece, the way the report has always been produced, so output
-  // that is the screen sees each piece by the character rule.
+  // that is the screen sees each piece by the character rule (console/text_screen.h).
   out.Write("\r\n");
   out.Write(FailureMessage(failure_number));
   out.Write(" in ");

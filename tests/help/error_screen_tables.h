@@ -1,6 +1,6 @@
 #pragma once
 
-// The error box and the help page as their tables give them, cell for cell.
+// The error box and the help page as the program draws them, cell for cell.
 
 #include <array>
 #include <cstdint>

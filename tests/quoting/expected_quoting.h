@@ -1,6 +1,6 @@
 #pragma once
 
-// The quoting screens and reply files as the tables give them, shared by the
+// The quoting screens and reply files as the program makes them, shared by the
 // stage tests and the whole-run tests.
 
 #include <string>
