@@ -251,19 +251,19 @@ FileSystem::Output HostFileSystem::OpenOutput(const DosPath& path) {
   return {file.release(), true};
 }
 
-std::size_t HostFileSystem::Read(HostFile handle, std::span<char> bytes) {
-  const int file = Descriptor(handle);
+std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
+  const int fd = Descriptor(file);
   while (true) {
-    const ssize_t got = ::read(file, bytes.data(), bytes.size());
+    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw Failure(ReadWriteRefusal(file, Access::kInput));
+    if (errno != EINTR) throw Failure(ReadWriteRefusal(fd, Access::kInput));
   }
 }
 
-std::size_t HostFileSystem::Write(HostFile handle, std::span<const char> bytes) {
-  const int file = Descriptor(handle);
+std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
+  const int fd = Descriptor(file);
   while (true) {
-    const ssize_t put = ::write(file, bytes.data(), bytes.size());
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put >= 0) return static_cast<std::size_t>(put);
     switch (errno) {
       case EINTR:
@@ -273,21 +273,21 @@ std::size_t HostFileSystem::Write(HostFile handle, std::span<const char> bytes) 
       case EFBIG:
         return 0;
       default:
-        throw Failure(ReadWriteRefusal(file, Access::kOutput));
+        throw Failure(ReadWriteRefusal(fd, Access::kOutput));
     }
   }
 }
 
-void HostFileSystem::Truncate(HostFile handle) {
-  const int file = Descriptor(handle);
+void HostFileSystem::Truncate(HostFile file) {
+  const int fd = Descriptor(file);
   struct stat info {};
   // Devices and pipes have no length to cut.
-  if (::fstat(file, &info) == 0 && !S_ISREG(info.st_mode)) return;
-  if (::ftruncate(file, 0) != 0) throw Failure(ReadWriteRefusal(file, Access::kOutput));
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) return;
+  if (::ftruncate(fd, 0) != 0) throw Failure(ReadWriteRefusal(fd, Access::kOutput));
 }
 
-void HostFileSystem::Close(HostFile handle) {
-  ::close(Descriptor(handle));
+void HostFileSystem::Close(HostFile file) {
+  ::close(Descriptor(file));
 }
 
 }  // namespace parrotly

@@ -13,7 +13,6 @@ namespace parrotly {
 namespace {
 
 using testing::FakeConsole;
-using testing::ScriptedKeyboard;
 
 // Fills the whole screen with a recognisable character so that tests can
 // tell written cells from cells left alone.

@@ -74,14 +74,14 @@ void RunCases(const std::vector<BadCase>& cases) {
 }
 
 // Replaces a file of the setting by a directory of the same name.
-std::function<void(WholeRun&)> DirectoryFor(std::string path) {
-  return [path](WholeRun& rig) {
+std::function<void(WholeRun&)> DirectoryFor(const std::string& path) {
+  return [path](const WholeRun& rig) {
     std::filesystem::remove(rig.HostPath(path));
     std::filesystem::create_directories(rig.HostPath(path));
   };
 }
 
-std::function<void(WholeRun&)> Writes(std::string path, std::string bytes) {
+std::function<void(WholeRun&)> Writes(const std::string& path, const std::string& bytes) {
   return [path, bytes](WholeRun& rig) { rig.WriteFile(path, bytes); };
 }
 
@@ -378,9 +378,10 @@ TEST(BadInput, TheMessageChangesBetweenThePreviewAndTheReload) {
     std::optional<std::string> reply;  // nothing: the reload fails, no reply
   };
   const std::vector<Case> cases{
-      {"removed", [](WholeRun& rig) { fs::remove(rig.HostPath("WORK/OLD.MSG")); }, std::nullopt},
+      {"removed", [](const WholeRun& rig) { fs::remove(rig.HostPath("WORK/OLD.MSG")); },
+       std::nullopt},
       {"replaced by a directory",
-       [](WholeRun& rig) {
+       [](const WholeRun& rig) {
          fs::remove(rig.HostPath("WORK/OLD.MSG"));
          fs::create_directory(rig.HostPath("WORK/OLD.MSG"));
        },
