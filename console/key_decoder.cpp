@@ -108,6 +108,48 @@ void Emit(std::vector<std::string>& keys, char c) {
   keys.emplace_back(1, c);
 }
 
+void EmitExtended(std::vector<std::string>& keys, std::uint8_t scan_code) {
+  if (scan_code != 0) keys.push_back(std::string{'\0', static_cast<char>(scan_code)});
+}
+
+// The PC's scan code of Alt with each ASCII key of a US layout (shifted signs
+// as their unshifted key), 0 where the PC gives that combination no code.
+struct AltKeys {
+  std::array<std::uint8_t, 128> scan{};
+  constexpr AltKeys() {
+    constexpr std::string_view kRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    constexpr std::uint8_t kFirst[] = {16, 30, 43};
+    for (std::size_t r = 0; r < 3; ++r) {
+      for (std::size_t i = 0; i < kRows[r].size(); ++i) {
+        const auto c = static_cast<unsigned char>(kRows[r][i]);
+        scan[c] = static_cast<std::uint8_t>(kFirst[r] + i);
+        if (c >= 'a' && c <= 'z') scan[c - 'a' + 'A'] = scan[c];
+      }
+    }
+    constexpr std::string_view kShifted = "{}:\"~|<>?";
+    constexpr std::string_view kUnshifted = "[];'`\\,./";
+    for (std::size_t i = 0; i < kShifted.size(); ++i) {
+      scan[static_cast<unsigned char>(kShifted[i])] =
+          scan[static_cast<unsigned char>(kUnshifted[i])];
+    }
+    constexpr std::string_view kDigits = "1234567890-=";
+    constexpr std::string_view kShiftedDigits = "!@#$%^&*()_+";
+    for (std::size_t i = 0; i < kDigits.size(); ++i) {
+      scan[static_cast<unsigned char>(kDigits[i])] = static_cast<std::uint8_t>(120 + i);
+      scan[static_cast<unsigned char>(kShiftedDigits[i])] = static_cast<std::uint8_t>(120 + i);
+    }
+    scan[0x1b] = 1;   // Esc
+    scan['\b'] = 14;  // Backspace, also as DEL
+    scan[0x7f] = 14;
+    scan['\t'] = 165;  // Tab
+    scan['\r'] = 28;   // Enter, also as LF
+    scan['\n'] = 28;
+  }
+};
+constexpr AltKeys kAltKeys;
+
+constexpr std::uint8_t kAltEscape = 1;
+
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& keys) {
@@ -127,6 +169,8 @@ void KeyDecoder::Reset() {
   held_.clear();
   utf8_left_ = 0;
   after_cr_ = false;
+  alt_ = false;
+  drop_character_ = false;
 }
 
 void KeyDecoder::Take(unsigned char byte, std::vector<std::string>& keys) {
@@ -179,9 +223,26 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<std::string>& keys) 
       held_ += static_cast<char>(byte);
       return;
     }
-    // Esc followed by anything else: the Esc key, then that byte on its own.
-    Release(keys);
-    Take(byte, keys);
+    if (alt_) {
+      // Esc Esc and no sequence after it: Alt+Esc, then this byte afresh.
+      Reset();
+      EmitExtended(keys, kAltEscape);
+      Take(byte, keys);
+      return;
+    }
+    if (byte == kEsc) {
+      alt_ = true;  // Alt+Esc, or Alt with the sequence that follows
+      return;
+    }
+    held_.clear();
+    if (byte >= 0x80) {
+      // Alt with a character beyond ASCII: the PC has no code for it.
+      drop_character_ = true;
+      TakeUtf8(byte, keys);
+      return;
+    }
+    after_cr_ = byte == '\r';
+    EmitExtended(keys, kAltKeys.scan[byte]);
     return;
   }
   const bool csi = held_[1] == '[';
@@ -212,6 +273,7 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<std::string>& keys) 
 void KeyDecoder::FinishSequence(std::vector<std::string>& keys) {
   const std::string sequence = std::move(held_);
   held_.clear();
+  const bool alt = std::exchange(alt_, false);
   const std::string_view introducer = std::string_view(sequence).substr(0, 2);
   const char final = sequence.back();
   const std::string_view body = std::string_view(sequence).substr(2, sequence.size() - 3);
@@ -240,15 +302,25 @@ void KeyDecoder::FinishSequence(std::vector<std::string>& keys) {
     modifier = p.modifier;
     canonical = std::string("\x1bO") + final;
   }
-  const std::uint8_t code = ScanCode(canonical, modifier);
-  if (code != 0) keys.push_back(std::string{'\0', static_cast<char>(code)});
+  if (alt) modifier = ((modifier - 1) | 2) + 1;
+  EmitExtended(keys, ScanCode(canonical, modifier));
 }
 
+// What was held back was not a whole sequence: a lone Esc, Alt with the
+// byte after it, and the rest as typed.
 void KeyDecoder::Release(std::vector<std::string>& keys) {
   const std::string held = std::move(held_);
   held_.clear();
-  Emit(keys, kEsc);
-  for (std::size_t i = 1; i < held.size(); ++i) Plain(static_cast<unsigned char>(held[i]), keys);
+  std::size_t rest = 1;
+  if (std::exchange(alt_, false)) {
+    EmitExtended(keys, kAltEscape);
+  } else if (held.size() == 1) {
+    Emit(keys, kEsc);
+  } else {
+    EmitExtended(keys, kAltKeys.scan[static_cast<unsigned char>(held[1])]);
+    rest = 2;
+  }
+  for (std::size_t i = rest; i < held.size(); ++i) Plain(static_cast<unsigned char>(held[i]), keys);
 }
 
 void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<std::string>& keys) {
@@ -260,6 +332,7 @@ void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<std::string>& keys) {
     } else if (byte >= 0xf0 && byte <= 0xf4) {
       utf8_left_ = 3;
     } else {
+      drop_character_ = false;
       return;  // not a UTF-8 lead byte: dropped
     }
     held_ += static_cast<char>(byte);
@@ -269,6 +342,7 @@ void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<std::string>& keys) {
     // The character broke off: drop it and take this byte afresh.
     held_.clear();
     utf8_left_ = 0;
+    drop_character_ = false;
     Take(byte, keys);
     return;
   }
@@ -283,6 +357,7 @@ void KeyDecoder::TakeUtf8(unsigned char byte, std::vector<std::string>& keys) {
     c = (c << 6) | (static_cast<unsigned char>(held_[i]) & 0x3f);
   }
   held_.clear();
+  if (std::exchange(drop_character_, false)) return;
   const auto code = Cp437FromUnicode(c);
   // Only the upper half: a typed ☺ is not Ctrl+A.
   if (code && *code >= 0x80) Emit(keys, static_cast<char>(*code));

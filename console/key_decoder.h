@@ -13,9 +13,10 @@ namespace parrotly {
 // the escape timeout has passed with nothing more coming.
 //
 // Choices where terminals and the PC keyboard do not line up:
-// - Esc followed by a byte that cannot continue a sequence is the Esc key and
-//   then that key (no Alt+letter: terminals send it as Esc and the letter, and
-//   a quick Esc then a digit must stay two keys for piped scripts).
+// - Esc followed by a key within the escape timeout is that key with Alt, as
+//   terminals send it: the PC's code 0 and the scan code of Alt with that key
+//   on a US layout, or nothing where the PC has none (Alt+Space, Alt+é). Esc
+//   Esc before a sequence is that sequence with Alt. Only a lone Esc is Esc.
 // - CR followed by LF is one Enter, so scripts with either line end work.
 // - Ctrl+Space (NUL) is the PC's 0, 3. Modifiers count Alt first, then Ctrl,
 //   then Shift, as the PC does; Shift alone leaves cursor keys unchanged.
@@ -46,7 +47,9 @@ class KeyDecoder {
 
   std::string held_;  // an escape sequence or a UTF-8 character in progress
   int utf8_left_ = 0;
-  bool after_cr_ = false;  // a LF right after CR belongs to the same Enter
+  bool alt_ = false;             // an Esc came before the one held: the key has Alt
+  bool drop_character_ = false;  // the UTF-8 character in progress came with Alt
+  bool after_cr_ = false;        // a LF right after CR belongs to the same Enter
 };
 
 }  // namespace parrotly

@@ -45,9 +45,42 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyTexts) {
       {"Ctrl+C is a key", "\x03", {Ch(3)}},
       {"Ctrl+Space", std::string(1, '\0'), {Ext(3)}},
       {"lone Esc after the timeout", "\x1b", {Ch(27)}},
-      {"Esc Esc", "\x1b\x1b", {Ch(27), Ch(27)}},
-      {"Esc then a letter", "\x1bx", {Ch(27), "x"}},
-      {"Esc [ unfinished", "\x1b[", {Ch(27), "["}},
+      {"Esc Esc is Alt+Esc", "\x1b\x1b", {Ext(1)}},
+      {"Alt+x", "\x1bx", {Ext(45)}},
+      {"Alt+Shift+X as Alt+X", "\x1bX", {Ext(45)}},
+      {"Alt+q and Alt+p", "\x1bq\x1bp", {Ext(16), Ext(25)}},
+      {"Alt+a and Alt+l",
+       "\x1b"
+       "a\x1bl",
+       {Ext(30), Ext(38)}},
+      {"Alt+z and Alt+m", "\x1bz\x1bm", {Ext(44), Ext(50)}},
+      {"Alt+N", "\x1bN", {Ext(49)}},
+      {"Alt+1 and Alt+0",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {Ext(120), Ext(129)}},
+      {"Alt+5 is not 5",
+       "\x1b"
+       "5",
+       {Ext(124)}},
+      {"Alt+! as Alt+1", "\x1b!", {Ext(120)}},
+      {"Alt+- and Alt+=", "\x1b-\x1b=", {Ext(130), Ext(131)}},
+      {"Alt+/ and Alt+?", "\x1b/\x1b?", {Ext(53), Ext(53)}},
+      {"Alt+Enter", "\x1b\r", {Ext(28)}},
+      {"Alt+Enter with LF after CR", "\x1b\r\n", {Ext(28)}},
+      {"Alt+Backspace", "\x1b\x7f", {Ext(14)}},
+      {"Alt+Tab", "\x1b\t", {Ext(165)}},
+      {"Alt+Space has no code", "\x1b ", {}},
+      {"Ctrl+Alt+A has no code", "\x1b\x01", {}},
+      {"Alt+e acute has no code", "\x1b\xc3\xa9x", {"x"}},
+      {"Alt+[ when nothing follows", "\x1b[", {Ext(26)}},
+      {"Alt+O when nothing follows", "\x1bO", {Ext(24)}},
+      {"Esc Esc then a letter", "\x1b\x1bx", {Ext(1), "x"}},
+      {"three Escs", "\x1b\x1b\x1b", {Ext(1), Ch(27)}},
+      {"Alt with an arrow", "\x1b\x1b[D", {}},
+      {"Alt with F1", "\x1b\x1bOP", {Ext(104)}},
+      {"Alt with F10", "\x1b\x1b[21~", {Ext(113)}},
       {"F1 SS3", "\x1bOP", {Ext(59)}},
       {"F1 VT", "\x1b[11~", {Ext(59)}},
       {"F1 Linux console", "\x1b[[A", {Ext(59)}},
@@ -104,8 +137,7 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyTexts) {
       {"private CSI dropped", "\x1b[?1;2c", {}},
       {"keys after an unknown sequence", "\x1b[200~ab", {"a", "b"}},
       {"several keys in one read", "1\x1b[A\x1bOP\r", {"1", Ext(72), Ext(59), Ch(13)}},
-      {"Esc then an arrow", "\x1b\x1b[A", {Ch(27), Ext(72)}},
-      {"sequence broken by a control byte", "\x1b[1\r", {Ch(27), "[", "1", Ch(13)}},
+      {"sequence broken by a control byte", "\x1b[1\r", {Ext(26), "1", Ch(13)}},
       {"UTF-8 e acute", "\xc3\xa9", {Ch(130)}},
       {"UTF-8 box corner", "\xe2\x95\x94", {Ch(201)}},
       {"UTF-8 no-break space", "\xc2\xa0", {Ch(255)}},
@@ -140,6 +172,18 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheTimeoutOrTheRestOfTheSequence) {
   decoder.TimeoutPassed(keys);
   decoder.TimeoutPassed(keys);
   EXPECT_EQ(keys, Keys{Ch(27)});
+
+  // A key in a later read but within the timeout has Alt with it.
+  keys.clear();
+  decoder.Feed("\x1b", keys);
+  decoder.Feed("1", keys);
+  EXPECT_EQ(keys, Keys{Ext(120)});
+  // After the timeout the key is a key of its own.
+  keys.clear();
+  decoder.Feed("\x1b", keys);
+  decoder.TimeoutPassed(keys);
+  decoder.Feed("1", keys);
+  EXPECT_EQ(keys, (Keys{Ch(27), "1"}));
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
