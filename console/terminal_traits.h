@@ -1,0 +1,17 @@
+#pragma once
+
+namespace parrotly {
+
+// What a terminal can do, as far as drawing frames goes (its terminfo entry).
+struct TerminalTraits {
+  // It can place the cursor (cup). Without that it gets no escape sequences
+  // at all: each screen is printed as plain rows of text.
+  bool addressable = true;
+  // Erasing paints the current background colour (bce).
+  bool erases_with_background = false;
+  // It repeats the last character written (rep, CSI n b).
+  bool repeats = false;
+  friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
+};
+
+}  // namespace parrotly

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "console/terminal_traits.h"
+
+namespace parrotly {
+
+// The traits of the terminal type (TERM), from its terminfo entry (the
+// system's libtinfo) for the terminal on fd. No entry, or no type, counts as a
+// terminal that cannot address the cursor.
+TerminalTraits ReadTerminfo(const char* type, int fd);
+
+}  // namespace parrotly

@@ -1,0 +1,31 @@
+#include "posix/terminfo.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace parrotly {
+namespace {
+
+TEST(Terminfo, TheEntryTellsWhatTheTerminalCanDo) {
+  struct Case {
+    const char* type;
+    TerminalTraits traits;
+  };
+  const Case cases[] = {
+      {"xterm-256color", {.addressable = true, .erases_with_background = true, .repeats = true}},
+      {"screen", {.addressable = true, .erases_with_background = false, .repeats = false}},
+      {"linux", {.addressable = true, .erases_with_background = true, .repeats = false}},
+      {"vt100", {.addressable = true, .erases_with_background = false, .repeats = false}},
+      {"dumb", {.addressable = false}},
+      {"no-such-terminal", {.addressable = false}},
+      {"", {.addressable = false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(ReadTerminfo(c.type, STDOUT_FILENO), c.traits);
+  }
+  EXPECT_EQ(ReadTerminfo(nullptr, STDOUT_FILENO), TerminalTraits{.addressable = false});
+}
+
+}  // namespace
+}  // namespace parrotly
