@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.h"
+#include <utility>
 
 namespace parrotly {
 
@@ -51,44 +51,138 @@ bool LooksSame(const Cell& shown, const Cell& wanted) {
 
 }  // namespace
 
+FrameRenderer::FrameRenderer(TerminalTraits traits, GlyphTable glyphs)
+    : traits_(traits), glyphs_(std::move(glyphs)) {}
+
 int FrameRenderer::FirstModelRow() const {
   return kScreenRows - std::min(size_.rows, kScreenRows) + 1;
 }
 
+// Erasing paints the whole width of the terminal, so only where that width is
+// the screen's own does it leave nothing beside the 80 columns.
+bool FrameRenderer::CanErase() const {
+  return traits_.erases_with_background && size_.columns == kScreenColumns &&
+         size_.rows <= kScreenRows;
+}
+
+bool FrameRenderer::Fits(const Cell& cell) const {
+  if (look_ < 0) return false;
+  return cell.attribute == look_ || (cell.code == ' ' && (cell.attribute & 0x70) == (look_ & 0x70));
+}
+
+void FrameRenderer::Forget() {
+  drawn_ = false;
+  printed_.clear();
+}
+
 void FrameRenderer::Render(const Frame& frame, TerminalSize size, std::string& out) {
   if (size.rows < 1 || size.columns < 1) size = TerminalSize{};
-  const bool full = !drawn_ || size != size_;
+  if (!traits_.addressable) {
+    RenderPlain(frame, size, out);
+    return;
+  }
+  bool full = !drawn_ || size != size_;
   if (full) {
     // A new or resized terminal: its content is unknown, so everything is
     // painted. The clear only tidies what lies beyond the 80 by 25 cells.
     if (visibility_ != Visibility::kHidden) out += "\x1b[?25l";
     visibility_ = Visibility::kHidden;
-    out += "\x1b[0m\x1b[2J";
+    out += "\x1b[0m";
     look_ = -1;
     position_known_ = false;
     drawn_ = true;
     size_ = size;
+    if (CanErase()) {
+      EraseToCommonBackground(frame, out);
+      full = false;  // the cells are known now: only the others are painted
+    } else {
+      out += "\x1b[2J";
+    }
   }
   const int rows = std::min(size_.rows, kScreenRows);
   const int columns = std::min(size_.columns, kScreenColumns);
-  const int first = FirstModelRow();
-  for (int t = 1; t <= rows; ++t) {
-    const auto& model_row = frame.cells[first + t - 2];
-    auto& shown_row = shown_.cells[first + t - 2];
-    for (int c = 1; c <= columns; ++c) {
-      const Cell& cell = model_row[c - 1];
-      if (!full && LooksSame(shown_row[c - 1], cell)) continue;
-      MoveTo(frame, t, c, out);
-      SetLook(cell.attribute, out);
-      out += Cp437Glyph(cell.code);
-      shown_row[c - 1] = cell;
-      column_ = c + 1;
-    }
-  }
+  for (int t = 1; t <= rows; ++t) RenderRow(frame, t, columns, full, out);
   PlaceCursor(frame, out);
   shown_.cursor_row = frame.cursor_row;
   shown_.cursor_column = frame.cursor_column;
   shown_.cursor = frame.cursor;
+}
+
+// The background most spaces of the shown rows have, erased everywhere.
+void FrameRenderer::EraseToCommonBackground(const Frame& frame, std::string& out) {
+  std::array<int, 8> count{};
+  std::array<std::uint8_t, 8> attribute{};
+  for (int r = FirstModelRow(); r <= kScreenRows; ++r) {
+    for (const Cell& cell : frame.cells[r - 1]) {
+      if (cell.code != ' ') continue;
+      const int back = (cell.attribute >> 4) & 0x07;
+      if (count[back]++ == 0) attribute[back] = cell.attribute;
+    }
+  }
+  const auto most = std::max_element(count.begin(), count.end()) - count.begin();
+  const Cell blank{' ', count[most] > 0 ? attribute[most] : std::uint8_t{7}};
+  SetLook(blank.attribute, out);
+  out += "\x1b[2J";
+  for (auto& row : shown_.cells) row.fill(blank);
+}
+
+void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full, std::string& out) {
+  const auto& model_row = frame.cells[FirstModelRow() + t - 2];
+  auto& shown_row = shown_.cells[FirstModelRow() + t - 2];
+  const auto same_ink = [](const Cell& a, const Cell& b) {
+    return a.code == b.code &&
+           (a.attribute == b.attribute || (a.code == ' ' && ((a.attribute ^ b.attribute) & 0x70) == 0));
+  };
+  for (int c = 1; c <= columns; ++c) {
+    const Cell& cell = model_row[c - 1];
+    if (!full && LooksSame(shown_row[c - 1], cell)) continue;
+    // The cells from here that show the same: what one character and a repeat,
+    // or an erase to the end of the row, can paint.
+    int run = 1;
+    while (c + run <= columns && same_ink(model_row[c + run - 1], cell)) ++run;
+    MoveTo(frame, t, c, out);
+    SetLookFor(cell, out);
+    if (cell.code == ' ' && c + run - 1 == kScreenColumns && run > 1 && CanErase()) {
+      out += "\x1b[K";  // the cursor stays
+      for (int i = c; i <= kScreenColumns; ++i) shown_row[i - 1] = cell;
+      return;
+    }
+    const std::string_view glyph = glyphs_[cell.code];
+    out += glyph;
+    shown_row[c - 1] = cell;
+    if (traits_.repeats && run > 1) {
+      const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
+      if (repeat.size() < glyph.size() * static_cast<std::size_t>(run - 1)) {
+        out += repeat;
+        for (int i = c + 1; i < c + run; ++i) shown_row[i - 1] = model_row[i - 1];
+        c += run - 1;
+      }
+    }
+    column_ = c + 1;
+  }
+}
+
+// Each screen that differs from the last printed, as rows of plain text.
+void FrameRenderer::RenderPlain(const Frame& frame, TerminalSize size, std::string& out) {
+  const int columns = std::min(size.columns, kScreenColumns);
+  std::string text;
+  std::size_t end = 0;  // the text up to the last row that is not blank
+  for (const auto& row : frame.cells) {
+    std::string line;
+    std::size_t kept = 0;
+    for (int c = 0; c < columns; ++c) {
+      line += glyphs_[row[c].code];
+      if (row[c].code != ' ') kept = line.size();
+    }
+    line.resize(kept);
+    text += line;
+    if (!line.empty()) end = text.size() + 2;
+    text += "\r\n";
+  }
+  text.resize(end);
+  if (text == printed_) return;
+  printed_ = text;
+  out += text;
 }
 
 void FrameRenderer::MoveTo(const Frame& frame, int row, int column, std::string& out) {
@@ -108,8 +202,8 @@ void FrameRenderer::MoveTo(const Frame& frame, int row, int column, std::string&
         const auto& cells = frame.cells[FirstModelRow() + row - 2];
         for (int c = column_; c < column; ++c) {
           const Cell& cell = cells[c - 1];
-          const std::string_view glyph = Cp437Glyph(cell.code);
-          if (cell.attribute != look_ || glyph.size() != 1) {
+          const std::string_view glyph = glyphs_[cell.code];
+          if (!Fits(cell) || glyph.size() != 1) {
             again.clear();
             break;
           }
@@ -151,6 +245,10 @@ void FrameRenderer::SetLook(std::uint8_t attribute, std::string& out) {
   look_ = attribute;
 }
 
+void FrameRenderer::SetLookFor(const Cell& cell, std::string& out) {
+  if (!Fits(cell)) SetLook(cell.attribute, out);
+}
+
 void FrameRenderer::PlaceCursor(const Frame& frame, std::string& out) {
   if (frame.cursor == CursorShape::kHidden) {
     if (visibility_ != Visibility::kHidden) out += "\x1b[?25l";
@@ -169,7 +267,7 @@ void FrameRenderer::PlaceCursor(const Frame& frame, std::string& out) {
 }
 
 void FrameRenderer::RenderEnd(std::string& out) {
-  if (!drawn_) return;
+  if (!drawn_ || !traits_.addressable) return;
   const int row = std::max(1, shown_.cursor_row - FirstModelRow() + 1);
   const int column = std::min({shown_.cursor_column, kScreenColumns, size_.columns});
   MoveTo(shown_, row, column, out);
@@ -179,6 +277,22 @@ void FrameRenderer::RenderEnd(std::string& out) {
   visibility_ = Visibility::kShown;
   out += "\x1b[0m";
   look_ = -1;
+}
+
+}  // namespace parrotly
+
+namespace parrotly {
+
+void FrameRenderer::RenderHandBack(std::string& out) {
+  if (drawn_ && traits_.addressable) {
+    MoveTo(shown_, std::min(size_.rows, kScreenRows), 1, out);
+    if (shape_ != CursorShape::kHidden) out += "\x1b[0 q";
+    shape_ = CursorShape::kHidden;
+    out += "\x1b[0m\x1b[?25h\r\n";
+    visibility_ = Visibility::kShown;
+    look_ = -1;
+  }
+  Forget();
 }
 
 }  // namespace parrotly

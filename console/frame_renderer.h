@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/frame.h"
+#include "console/terminal_charset.h"
+#include "console/terminal_traits.h"
 
 namespace parrotly {
 
@@ -16,28 +18,51 @@ struct TerminalSize {
 // Turns frames into terminal bytes. It remembers what the terminal shows, so
 // each frame sends only the cells that changed, a cursor move only where the
 // next changed cell does not follow the last one written, and a colour change
-// only where the look changes. The first frame, and the first after a resize,
-// paints every cell: nothing is left to the terminal's background-colour erase.
+// only where the look changes (a space needs only its background). Where the
+// terminal repeats characters, a run of equal cells is one character and a
+// repeat. The first frame, and the first after a resize or a hand-back, paints
+// every cell; where the terminal erases with the background colour and is 80
+// columns wide, it first erases to the commonest background and paints the
+// rest. A terminal that cannot address the cursor gets each frame that
+// differs from the last as plain rows of text, without trailing blanks.
 class FrameRenderer {
  public:
+  explicit FrameRenderer(TerminalTraits traits = {}, GlyphTable glyphs = {});
+
   // Appends what brings the terminal from the last frame to this one. On a
   // terminal of fewer than 25 rows the bottom rows of the model are shown.
   void Render(const Frame& frame, TerminalSize size, std::string& out);
   // Appends the end of the run: the cursor shown in the terminal's own shape
   // where the run left it, colours reset. Nothing when no frame was drawn.
   void RenderEnd(std::string& out);
+  // Appends what hands the terminal to someone else for a while (the run is
+  // stopped): colours reset, the cursor shown on a fresh line below the
+  // screen. The next frame paints every cell again.
+  void RenderHandBack(std::string& out);
+  // What the terminal shows is no longer known: the next frame paints it all.
+  void Forget();
 
  private:
   enum class Visibility { kUnknown, kHidden, kShown };
 
+  void RenderPlain(const Frame& frame, TerminalSize size, std::string& out);
+  void RenderRow(const Frame& frame, int row, int columns, bool full, std::string& out);
+  void EraseToCommonBackground(const Frame& frame, std::string& out);
   void MoveTo(const Frame& frame, int row, int column, std::string& out);
   void SetLook(std::uint8_t attribute, std::string& out);
+  // Sets the look the cell needs: a space only needs its background.
+  void SetLookFor(const Cell& cell, std::string& out);
+  bool Fits(const Cell& cell) const;
   void PlaceCursor(const Frame& frame, std::string& out);
   int FirstModelRow() const;
+  bool CanErase() const;
 
+  TerminalTraits traits_;
+  GlyphTable glyphs_;
   bool drawn_ = false;
   TerminalSize size_;
   Frame shown_;
+  std::string printed_;  // the plain rows printed last, without escape sequences
   // Where the terminal's cursor stands; column size_.columns + 1 while its
   // wrap is pending after the last column was written.
   bool position_known_ = false;
