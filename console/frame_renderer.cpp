@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-
 #include <utility>
 
 namespace parrotly {
@@ -130,8 +129,8 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
   const auto& model_row = frame.cells[FirstModelRow() + t - 2];
   auto& shown_row = shown_.cells[FirstModelRow() + t - 2];
   const auto same_ink = [](const Cell& a, const Cell& b) {
-    return a.code == b.code &&
-           (a.attribute == b.attribute || (a.code == ' ' && ((a.attribute ^ b.attribute) & 0x70) == 0));
+    return a.code == b.code && (a.attribute == b.attribute ||
+                                (a.code == ' ' && ((a.attribute ^ b.attribute) & 0x70) == 0));
   };
   for (int c = 1; c <= columns; ++c) {
     const Cell& cell = model_row[c - 1];

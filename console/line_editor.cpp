@@ -15,7 +15,6 @@ constexpr char kEnter = 13;
 constexpr char kBackspace = 8;
 constexpr char kTab = 9;
 constexpr char kEscape = 27;
-constexpr char kCtrlC = 3;
 constexpr size_t kMaxTypedLength = 255;
 
 // Scan codes of the extended keys the line editor knows.
@@ -132,13 +131,10 @@ std::string ReadLineWithEcho(TextScreen& screen) {
     if (key.size() == 1) {
       const char c = key[0];
       if (c == kEnter) break;
-      if (c == kCtrlC) {
-        screen.SetCursorShape(CursorShape::kHidden);
-        screen.DiscardTypeAhead();
+      if (key == kBreakKey) {
         pos = text.size();
         place(pos);
-        screen.WriteCharacters("*Break*");
-        throw RunStopped{RunStopped::Why::kBreak};
+        screen.Break();
       }
       if (c == kBackspace) {
         if (pos > 0) erase(pos - 1, 1);

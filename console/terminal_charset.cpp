@@ -82,8 +82,9 @@ GlyphTable GlyphTable::Converted(const GlyphConverter& convert) {
     if (code >= 32 && code < 127) continue;
     std::optional<std::string> bytes;
     if (code != 0) bytes = convert(kCp437ToUnicode[code]);
-    table.glyphs_[code] =
-        bytes && !bytes->empty() && !ActsAsControl(*bytes) ? *bytes : std::string(1, AsciiStandIn(c));
+    table.glyphs_[code] = bytes && !bytes->empty() && !ActsAsControl(*bytes)
+                              ? *bytes
+                              : std::string(1, AsciiStandIn(c));
   }
   return table;
 }

@@ -159,6 +159,13 @@ void TextScreen::DiscardTypeAhead() {
   keyboard_.DiscardTypeAhead();
 }
 
+void TextScreen::Break() {
+  SetCursorShape(CursorShape::kHidden);
+  DiscardTypeAhead();
+  WriteCharacters("*Break*");
+  throw RunStopped{RunStopped::Why::kBreak};
+}
+
 void TextScreen::Beep() {
   display_.Beep();
 }

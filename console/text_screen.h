@@ -11,6 +11,8 @@
 namespace parrotly {
 
 inline constexpr int kScreenRows = 25;
+// The key Ctrl+C, which breaks off a prompt, a menu or the preview question.
+inline constexpr std::string_view kBreakKey = "\x03";
 inline constexpr int kScreenColumns = 80;
 
 // One character cell: a code page 437 code and the standard text attribute
@@ -93,6 +95,10 @@ class TextScreen : public TextOutput {
   // when PollKey comes back empty, so waiting costs no CPU.
   void WaitForKey();
   void DiscardTypeAhead();
+  // Ctrl+C or Ctrl+Break: the keys typed ahead are dropped, "*Break*" is
+  // written at the cursor by the character rule, and the run ends (RunStopped,
+  // kBreak).
+  [[noreturn]] void Break();
   // Shows the frame now (the end of the run).
   void Present();
   void Beep();

@@ -34,10 +34,11 @@ class Iconv {
     char* out_p = out;
     std::size_t out_left = sizeof out;
     ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    const bool converted = ::iconv(cd_, &in_p, &in_left, &out_p, &out_left) != static_cast<std::size_t>(-1) &&
-                           in_left == 0 &&
-                           // A stateful charset's way back to its initial state.
-                           ::iconv(cd_, nullptr, nullptr, &out_p, &out_left) != static_cast<std::size_t>(-1);
+    const bool converted =
+        ::iconv(cd_, &in_p, &in_left, &out_p, &out_left) != static_cast<std::size_t>(-1) &&
+        in_left == 0 &&
+        // A stateful charset's way back to its initial state.
+        ::iconv(cd_, nullptr, nullptr, &out_p, &out_left) != static_cast<std::size_t>(-1);
     if (!converted) return std::nullopt;
     return std::string(out, static_cast<std::size_t>(out_p - out));
   }

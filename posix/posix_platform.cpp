@@ -4,15 +4,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "posix/locale_charset.h"
 #include "posix/posix_io.h"
+#include "posix/terminfo.h"
 
 namespace parrotly {
 
 namespace {
+
+// Descriptors 0, 1 and 2 that the run was started without are opened on
+// /dev/null before anything else is opened, so that no file of the run lands
+// on them (a terminal on 1 would be overwritten by a failure report, a pipe on
+// 0 would be read as keys).
+void FillStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+// A descriptor of the screen terminal of the run's own, non-blocking, so that
+// a terminal that stops reading cannot hold a write for ever (the flag would
+// be shared with the shell on the inherited one). -1 when it cannot be had.
+int OpenScreenWriter(int fd) {
+  char name[256];
+  if (::ttyname_r(fd, name, sizeof name) == 0) {
+    const int opened = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened >= 0) return opened;
+  }
+  return -1;
+}
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -27,13 +59,17 @@ void DescriptorOutput::Write(std::string_view bytes) {
 }
 
 PosixPlatform::PosixPlatform() : raw_output_(STDOUT_FILENO) {
+  FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
 
   const bool keyboard_is_terminal = ::isatty(STDIN_FILENO) == 1;
   stdout_is_terminal_ = ::isatty(STDOUT_FILENO) == 1;
   int screen_fd = STDOUT_FILENO;
-  if (!stdout_is_terminal_) {
-    tty_.Reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (stdout_is_terminal_) {
+    tty_.Reset(OpenScreenWriter(STDOUT_FILENO));
+    if (tty_.get() >= 0) screen_fd = tty_.get();
+  } else {
+    tty_.Reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     screen_fd = tty_.get();
   }
   console_in_and_out_ =
@@ -43,8 +79,23 @@ PosixPlatform::PosixPlatform() : raw_output_(STDOUT_FILENO) {
       keyboard_is_terminal ? STDIN_FILENO : screen_fd,
       keyboard_is_terminal ? TerminalGuard::Mode::kKeyboard : TerminalGuard::Mode::kScreenOnly,
       screen_fd);
-  display_ = std::make_unique<TerminalDisplay>(screen_fd);
-  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, keyboard_is_terminal, guard_.get());
+  const TerminalTraits traits =
+      screen_fd >= 0 ? ReadTerminfo(std::getenv("TERM"), screen_fd) : TerminalTraits{};
+  display_ = std::make_unique<TerminalDisplay>(screen_fd, traits, GlyphsOfLocale(), guard_.get());
+  JobControl job{
+      .suspend =
+          [this] {
+            display_->HandBack();
+            guard_->Suspend();
+          },
+      .continued =
+          [this] {
+            guard_->RetakeModes();
+            display_->Forget();
+          },
+  };
+  keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, keyboard_is_terminal, guard_.get(),
+                                                 std::move(job));
 
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);

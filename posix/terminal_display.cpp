@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include "posix/posix_io.h"
+#include "posix/terminal_guard.h"
 
 namespace parrotly {
 
@@ -15,10 +16,23 @@ TerminalSize TerminalDisplay::QuerySize() const {
 
 void TerminalDisplay::Send(const std::string& bytes) {
   if (bytes.empty() || broken_) return;
-  if (WriteAll(fd_, bytes)) {
-    bytes_written_ += bytes.size();
-  } else {
-    broken_ = true;  // the terminal has gone: the run goes on without it
+  const WriteEnd end =
+      guard_ == nullptr
+          ? (WriteAll(fd_, bytes) ? WriteEnd::kWritten : WriteEnd::kFailed)
+          : WriteAllUnless(fd_, bytes, guard_->wake_fd(), [this] { return guard_->Pending(); });
+  switch (end) {
+    case WriteEnd::kWritten:
+      bytes_written_ += bytes.size();
+      break;
+    case WriteEnd::kGaveUp:
+      // Part of the frame is out: what the terminal shows is unknown. A stop
+      // ends the run; after a suspend the frame is painted afresh.
+      renderer_.Forget();
+      if (guard_->StopRequested()) broken_ = true;
+      break;
+    case WriteEnd::kFailed:
+      broken_ = true;  // the terminal has gone: the run goes on without it
+      break;
   }
 }
 
@@ -36,6 +50,17 @@ void TerminalDisplay::End() {
   std::string out(static_cast<std::size_t>(pending_beeps_), '\a');
   pending_beeps_ = 0;
   renderer_.RenderEnd(out);
+  Send(out);
+}
+
+}  // namespace parrotly
+
+namespace parrotly {
+
+void TerminalDisplay::HandBack() {
+  if (fd_ < 0 || ended_) return;
+  std::string out;
+  renderer_.RenderHandBack(out);
   Send(out);
 }
 

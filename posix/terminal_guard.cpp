@@ -1,7 +1,7 @@
 #include "posix/terminal_guard.h"
 
 #include <fcntl.h>
-#include <termios.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,23 +16,79 @@ namespace {
 // The state the signal handlers reach. Set before the handlers are installed
 // and cleared after they are removed, so a handler never sees it half made.
 volatile std::sig_atomic_t g_stop_requested = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_suspend_requested = 0;
+volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_resized = 0;
 int g_wake_write = -1;
 int g_terminal_fd = -1;
 int g_screen_fd = -1;
-bool g_have_saved_modes = false;
+volatile std::sig_atomic_t g_have_saved_modes = 0;
 termios g_saved_modes{};
 bool g_guard_active = false;
 
-constexpr std::array<int, 5> kWakeSignals{SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction g_previous[kWakeSignals.size() + kCrashSignals.size()];
+// What the run does with each signal it takes. The job control signals do not
+// restart an interrupted call, so a write to a terminal that stops a
+// background job gives way.
+enum class Action { kRedraw, kStop, kInterrupt, kSuspend, kContinue };
+struct Wakening {
+  int signal_number;
+  Action action;
+};
+constexpr std::array<Wakening, 9> kWakeSignals{{
+    {SIGWINCH, Action::kRedraw},
+    {SIGTERM, Action::kStop},
+    {SIGHUP, Action::kStop},
+    {SIGQUIT, Action::kStop},
+    {SIGINT, Action::kInterrupt},
+    {SIGTSTP, Action::kSuspend},
+    {SIGTTIN, Action::kSuspend},
+    {SIGTTOU, Action::kSuspend},
+    {SIGCONT, Action::kContinue},
+}};
+constexpr std::array<int, 3> kJobSignals{SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The signals whose default action ends the process, besides those above and
+// SIGPIPE (ignored: a closed pipe must not change the exit code). The
+// real-time signals are added at run time.
+constexpr std::array<int, 17> kFatalSignals{
+    SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS, SIGUSR1,   SIGUSR2,
+    SIGALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR, SIGSTKFLT,
+};
+
+// Indexed by signal number: what was there before the guard.
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG];
 
 // Colours reset, cursor shown in the terminal's own shape, on a fresh line.
 constexpr char kScreenReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
+Action ActionOf(int signal_number) {
+  for (const Wakening& w : kWakeSignals) {
+    if (w.signal_number == signal_number) return w.action;
+  }
+  return Action::kRedraw;
+}
+
 void OnWakeSignal(int signal_number) {
   const int saved_errno = errno;
-  if (signal_number != SIGWINCH) g_stop_requested = 1;
+  switch (ActionOf(signal_number)) {
+    case Action::kStop:
+      g_stop_requested = 1;
+      break;
+    case Action::kInterrupt:
+      g_interrupted = 1;
+      break;
+    case Action::kSuspend:
+      g_suspend_requested = 1;
+      break;
+    case Action::kContinue:
+      g_continued = 1;
+      break;
+    case Action::kRedraw:
+      g_resized = 1;
+      break;
+  }
   if (g_wake_write >= 0) {
     const char byte = 0;
     [[maybe_unused]] const ssize_t n = ::write(g_wake_write, &byte, 1);  // full pipe: already awake
@@ -40,19 +96,37 @@ void OnWakeSignal(int signal_number) {
   errno = saved_errno;
 }
 
-void OnCrash(int signal_number) {
+void OnFatalSignal(int signal_number) {
   if (g_have_saved_modes) ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_modes);
   if (g_screen_fd >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(g_screen_fd, kScreenReset, sizeof kScreenReset - 1);
   }
   // Hand the signal on to whoever had it before (the default action, or a
   // sanitizer's report), which ends the process.
-  std::size_t slot = kWakeSignals.size();
-  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-    if (kCrashSignals[i] == signal_number) slot = kWakeSignals.size() + i;
-  }
-  ::sigaction(signal_number, &g_previous[slot], nullptr);
+  ::sigaction(signal_number, &g_previous[signal_number], nullptr);
   ::raise(signal_number);
+}
+
+void Install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(signal_number, &action,
+              g_installed[signal_number] ? nullptr : &g_previous[signal_number]);
+  g_installed[signal_number] = true;
+}
+
+int WakeFlags(int signal_number) {
+  const Action a = ActionOf(signal_number);
+  return a == Action::kSuspend ? 0 : SA_RESTART;
+}
+
+void SetDefault(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -61,6 +135,10 @@ TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd) {
   if (g_guard_active) std::abort();  // a second guard would fight over the handlers
   g_guard_active = true;
   g_stop_requested = 0;
+  g_interrupted = 0;
+  g_suspend_requested = 0;
+  g_continued = 0;
+  g_resized = 0;
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -71,40 +149,37 @@ TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd) {
   g_screen_fd = screen_fd;
   if (terminal_fd >= 0 && ::isatty(terminal_fd) && ::tcgetattr(terminal_fd, &g_saved_modes) == 0) {
     g_terminal_fd = terminal_fd;
-    g_have_saved_modes = true;
-    termios run = g_saved_modes;
+    run_modes_ = g_saved_modes;
     if (mode == Mode::kKeyboard) {
-      ::cfmakeraw(&run);
+      ::cfmakeraw(&run_modes_);
     } else {
-      run.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+      run_modes_.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
     }
-    run.c_cc[VMIN] = 1;
-    run.c_cc[VTIME] = 0;
-    modes_changed_ = ::tcsetattr(terminal_fd, TCSANOW, &run) == 0;
+    run_modes_.c_cc[VMIN] = 1;
+    run_modes_.c_cc[VTIME] = 0;
+    g_have_saved_modes = 1;
+    modes_changed_ = ::tcsetattr(terminal_fd, TCSANOW, &run_modes_) == 0;
   }
 
-  std::size_t i = 0;
-  for (int s : kWakeSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnWakeSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(s, &action, &g_previous[i++]);
+  for (const Wakening& w : kWakeSignals) {
+    Install(w.signal_number, OnWakeSignal, WakeFlags(w.signal_number));
   }
-  for (int s : kCrashSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnCrash;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER;
-    ::sigaction(s, &action, &g_previous[i++]);
-  }
+  auto fatal = [](int s) {
+    struct sigaction before {};
+    ::sigaction(s, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) return;  // started ignored: stays so
+    Install(s, OnFatalSignal, SA_NODEFER);
+  };
+  for (int s : kFatalSignals) fatal(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fatal(s);
 }
 
 TerminalGuard::~TerminalGuard() {
   Restore();
-  std::size_t i = 0;
-  for (int s : kWakeSignals) ::sigaction(s, &g_previous[i++], nullptr);
-  for (int s : kCrashSignals) ::sigaction(s, &g_previous[i++], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (g_installed[s]) ::sigaction(s, &g_previous[s], nullptr);
+    g_installed[s] = false;
+  }
   if (g_wake_write >= 0) ::close(g_wake_write);
   if (wake_read_ >= 0) ::close(wake_read_);
   g_wake_write = -1;
@@ -116,11 +191,52 @@ void TerminalGuard::Restore() {
   if (restored_) return;
   restored_ = true;
   if (g_have_saved_modes) {
-    // The crash handler must not restore modes that are already back.
-    g_have_saved_modes = false;
+    // The handlers must not restore modes that are already back.
+    g_have_saved_modes = 0;
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_modes);
     g_terminal_fd = -1;
   }
+}
+
+void TerminalGuard::SetRunModes() {
+  // Setting the modes from the background stops the job until it is in the
+  // foreground again (SIGTTOU's default action), rather than waking the run.
+  for (int s : kJobSignals) SetDefault(s);
+  while (::tcsetattr(g_terminal_fd, TCSANOW, &run_modes_) != 0 && errno == EINTR) {
+  }
+  for (int s : kJobSignals) Install(s, OnWakeSignal, WakeFlags(s));
+}
+
+void TerminalGuard::Suspend() {
+  g_suspend_requested = 0;
+  const bool have_modes = g_have_saved_modes != 0 && !restored_;
+  if (have_modes) {
+    g_have_saved_modes = 0;
+    ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_modes);
+  }
+  for (int s : kJobSignals) SetDefault(s);
+  // The whole job stops, as it does for the suspend key in cooked mode; in a
+  // job that no shell controls the stop is discarded and the run goes on.
+  ::kill(0, SIGTSTP);
+  if (have_modes) {
+    g_have_saved_modes = 1;
+    SetRunModes();
+  } else {
+    for (int s : kJobSignals) Install(s, OnWakeSignal, WakeFlags(s));
+  }
+  g_continued = 0;
+  g_suspend_requested = 0;
+}
+
+void TerminalGuard::RetakeModes() {
+  if (g_have_saved_modes != 0 && !restored_) SetRunModes();
+}
+
+int TerminalGuard::suspend_character() const {
+  if (g_have_saved_modes == 0 || (g_saved_modes.c_lflag & ISIG) == 0) return -1;
+  const cc_t c = g_saved_modes.c_cc[VSUSP];
+  if (c == _POSIX_VDISABLE) return -1;
+  return c;
 }
 
 void TerminalGuard::DrainWakeUps() const {
@@ -131,6 +247,28 @@ void TerminalGuard::DrainWakeUps() const {
 
 bool TerminalGuard::StopRequested() const {
   return g_stop_requested != 0;
+}
+
+bool TerminalGuard::TakeInterrupt() const {
+  if (g_interrupted == 0) return false;
+  g_interrupted = 0;
+  return true;
+}
+
+bool TerminalGuard::SuspendRequested() const {
+  return g_suspend_requested != 0;
+}
+
+bool TerminalGuard::TakeResized() const {
+  if (g_resized == 0) return false;
+  g_resized = 0;
+  return true;
+}
+
+bool TerminalGuard::TakeContinued() const {
+  if (g_continued == 0) return false;
+  g_continued = 0;
+  return true;
 }
 
 }  // namespace parrotly

@@ -5,17 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "console/failure.h"
 #include "posix/terminal_guard.h"
 
 namespace parrotly {
 
-TerminalKeyboard::TerminalKeyboard(int fd, bool is_terminal, const TerminalGuard* guard)
-    : fd_(fd), terminal_(is_terminal), guard_(guard) {}
+namespace {
+
+const std::string kCtrlC(1, '\x03');
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job)
+    : fd_(fd), terminal_(is_terminal), guard_(guard), job_(std::move(job)) {
+  if (terminal_ && guard_ != nullptr) suspend_character_ = guard_->suspend_character();
+}
 
 void TerminalKeyboard::TakeKeys() {
-  for (auto& key : decoded_) keys_.push_back(std::move(key));
+  for (auto& key : decoded_) {
+    if (suspend_character_ >= 0 && key.size() == 1 &&
+        static_cast<unsigned char>(key[0]) == suspend_character_) {
+      suspend_typed_ = true;
+      continue;
+    }
+    keys_.push_back(std::move(key));
+  }
   decoded_.clear();
 }
 
@@ -44,6 +60,7 @@ void TerminalKeyboard::ExpireEscape() {
 }
 
 std::string TerminalKeyboard::Poll() {
+  if (guard_ != nullptr && guard_->TakeInterrupt()) keys_.push_back(kCtrlC);
   if (keys_.empty() && ended_ == Ended::kNo) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0) ReadOnce();
@@ -58,7 +75,34 @@ std::string TerminalKeyboard::Poll() {
 void TerminalKeyboard::Wait() {
   using std::chrono::milliseconds;
   while (keys_.empty()) {
-    if (guard_ != nullptr && guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
+    if (guard_ != nullptr) {
+      if (guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
+      if (guard_->TakeInterrupt()) {
+        keys_.push_back(kCtrlC);
+        return;
+      }
+      if (std::exchange(suspend_typed_, false) || guard_->SuspendRequested()) {
+        if (job_.suspend) {
+          job_.suspend();
+        } else {
+          guard_->Suspend();
+        }
+        guard_->TakeContinued();  // the run's own stop
+        guard_->DrainWakeUps();
+        return;  // the caller draws the frame again
+      }
+      if (guard_->TakeContinued()) {
+        if (job_.continued) {
+          job_.continued();
+        } else {
+          guard_->RetakeModes();
+        }
+        return;
+      }
+      if (guard_->TakeResized()) return;
+    } else if (std::exchange(suspend_typed_, false)) {
+      continue;
+    }
     if (ended_ == Ended::kInputEnded) throw RunStopped{RunStopped::Why::kInputEnded};
     if (ended_ == Ended::kHangUp) throw RunStopped{RunStopped::Why::kHangUp};
 
@@ -82,9 +126,8 @@ void TerminalKeyboard::Wait() {
       continue;
     }
     if (fds[1].revents != 0) {
-      guard_->DrainWakeUps();
-      if (guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
-      return;  // a resize: the caller draws the frame again
+      guard_->DrainWakeUps();  // what woke the wait is noted: the loop's top acts on it
+      continue;
     }
     if (fds[0].revents != 0) ReadOnce();
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,25 @@ namespace parrotly {
 
 class TerminalGuard;
 
+// What the keyboard's owner does for job control; either may be empty.
+struct JobControl {
+  // Hands the terminal back, stops the job (TerminalGuard::Suspend) and
+  // takes the terminal again once it is continued.
+  std::function<void()> suspend;
+  // The job was continued after a stop the run did not make itself.
+  std::function<void()> continued;
+};
+
 // The keyboard read from a file descriptor: a terminal in raw mode, or a pipe
 // or file whose bytes are the keys. Waiting blocks in poll(), so it costs no
 // CPU; the guard's wake-up pipe ends the wait for a redraw or a stop signal.
+// SIGINT comes as the key Ctrl+C. The terminal's suspend key (Ctrl+Z), which
+// raw mode hands over as a byte, and SIGTSTP, SIGTTIN and SIGTTOU suspend the
+// run in the wait; after it (or any SIGCONT) the wait returns for a redraw.
 class TerminalKeyboard : public Keyboard {
  public:
   // guard may be null: then no signal wakes the wait.
-  TerminalKeyboard(int fd, bool is_terminal, const TerminalGuard* guard);
+  TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job = {});
 
   std::string Poll() override;
   // Throws RunStopped: kInputEnded at the end of a pipe or file, kHangUp when
@@ -37,7 +50,10 @@ class TerminalKeyboard : public Keyboard {
 
   int fd_;
   bool terminal_;
-  const TerminalGuard* guard_;
+  TerminalGuard* guard_;
+  JobControl job_;
+  int suspend_character_ = -1;
+  bool suspend_typed_ = false;
   KeyDecoder decoder_;
   std::vector<std::string> decoded_;
   std::deque<std::string> keys_;

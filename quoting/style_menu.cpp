@@ -52,7 +52,8 @@ void WriteAnswerMark(TextScreen& screen) {
 }
 
 // Polls until a key's digit is one of the items 1 to last; every other key is
-// dropped without a sign.
+// dropped without a sign. Ctrl+C is the way out, as at a prompt: the run ends
+// there and writes no reply.
 int TakeItem(TextScreen& screen, int last) {
   for (;;) {
     const std::string key = screen.PollKey();
@@ -60,6 +61,7 @@ int TakeItem(TextScreen& screen, int last) {
       screen.WaitForKey();
       continue;
     }
+    if (key == kBreakKey) screen.Break();
     const int item = KeyNumber(key);
     if (item >= 1 && item <= last) return item;
   }
@@ -119,6 +121,7 @@ bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
       screen.WaitForKey();
       continue;
     }
+    if (key == kBreakKey) screen.Break();
     if (key == "Y" || key == "y" || key == "\r") return true;
     if (key == "N" || key == "n") return false;
   }

@@ -11,10 +11,14 @@ namespace {
 
 TEST(TerminalCharset, TheCodesetNamesTheCharset) {
   const std::pair<const char*, TerminalCharset> cases[] = {
-      {"UTF-8", TerminalCharset::kUtf8},        {"utf8", TerminalCharset::kUtf8},
-      {"IBM437", TerminalCharset::kCp437},      {"cp437", TerminalCharset::kCp437},
-      {"CP-437", TerminalCharset::kCp437},      {"ISO-8859-1", TerminalCharset::kOther},
-      {"ANSI_X3.4-1968", TerminalCharset::kOther}, {"KOI8-R", TerminalCharset::kOther},
+      {"UTF-8", TerminalCharset::kUtf8},
+      {"utf8", TerminalCharset::kUtf8},
+      {"IBM437", TerminalCharset::kCp437},
+      {"cp437", TerminalCharset::kCp437},
+      {"CP-437", TerminalCharset::kCp437},
+      {"ISO-8859-1", TerminalCharset::kOther},
+      {"ANSI_X3.4-1968", TerminalCharset::kOther},
+      {"KOI8-R", TerminalCharset::kOther},
       {"", TerminalCharset::kOther},
   };
   for (const auto& [codeset, charset] : cases) {
@@ -36,10 +40,10 @@ TEST(TerminalCharset, StandInsArePlainAsciiWithBoxLinesAsLinesAndBlocksAsHashes)
     }
   }
   const std::pair<int, char> anchors[] = {
-      {201, '+'}, {205, '='}, {187, '+'}, {186, '|'}, {179, '|'}, {196, '-'}, {197, '+'},
-      {176, '#'}, {177, '#'}, {178, '#'}, {219, '#'}, {220, '#'}, {223, '#'}, {254, '#'},
-      {130, 'e'}, {128, 'C'}, {165, 'N'}, {0, ' '},   {255, ' '}, {1, 'o'},   {27, '<'},
-      {127, '^'},
+      {201, '+'}, {205, '='}, {187, '+'}, {186, '|'}, {179, '|'}, {196, '-'},
+      {197, '+'}, {176, '#'}, {177, '#'}, {178, '#'}, {219, '#'}, {220, '#'},
+      {223, '#'}, {254, '#'}, {130, 'e'}, {128, 'C'}, {165, 'N'}, {0, ' '},
+      {255, ' '}, {1, 'o'},   {27, '<'},  {127, '^'},
   };
   for (const auto& [code, c] : anchors) {
     SCOPED_TRACE(code);

@@ -78,6 +78,10 @@ TEST_F(TerminalGuardTest, SignalHandlersAreGivenBack) {
     ::sigaction(SIGWINCH, nullptr, &during);
     EXPECT_NE(during.sa_handler, old.sa_handler);
     ::raise(SIGINT);
+    EXPECT_FALSE(guard.StopRequested()) << "SIGINT is Ctrl+C, not a stop";
+    EXPECT_TRUE(guard.TakeInterrupt());
+    EXPECT_FALSE(guard.TakeInterrupt());
+    ::raise(SIGTERM);
     EXPECT_TRUE(guard.StopRequested());
   }
   struct sigaction after {};

@@ -148,7 +148,8 @@ void ExpectTerminalRestored(const PtyTerminal& t) {
 
 TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
   for (const WaitPoint& at : kWaitPoints) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    // SIGINT is Ctrl+C: the way out (tests/hardening/terminal_citizen_test.cpp).
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
       SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
       WorkDirectory work;
       Prepare(at, work);

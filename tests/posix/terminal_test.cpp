@@ -151,8 +151,9 @@ TEST(Terminal, ResizeRepaintsForTheNewSize) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
+// SIGINT is Ctrl+C, which breaks off the prompt (the way out's tests).
 TEST(Terminal, StopSignalsEndTheRunWithTheTerminalRestored) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     const auto frames = ModelFrames("", {"\r", "\r"}, std::filesystem::current_path());
     PtyTerminal t(PtyOptions{});

@@ -158,6 +158,53 @@ PtyTerminal::PtyTerminal(PtyOptions options) : rows_(options.rows), columns_(opt
   ::close(child_err);
 }
 
+std::string PtyTerminal::Repeater::Filter(std::string_view bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (!pending.empty() && pending[0] == '\x1b') {
+      pending += ch;
+      if (pending.size() == 2 && ch != '[') {
+        out += pending;  // a two-byte escape
+        pending.clear();
+      } else if (pending.size() > 2 && b >= 0x40 && b <= 0x7e) {
+        const std::string_view params(pending.data() + 2, pending.size() - 3);
+        if (ch == 'b' && params.find_first_not_of("0123456789") == std::string_view::npos) {
+          const int count = params.empty() ? 1 : std::stoi(std::string(params));
+          for (int i = 0; i < count; ++i) out += last;
+        } else {
+          out += pending;
+        }
+        pending.clear();
+      }
+      continue;
+    }
+    if (b == 0x1b) {
+      out += pending;
+      pending = "\x1b";
+      continue;
+    }
+    if (b < 0x20 || b == 0x7f) {
+      out += ch;
+      continue;
+    }
+    // A graphic character: ASCII, or UTF-8 gathered until it is whole.
+    if (b >= 0x80 && b < 0xc0 && !pending.empty()) {
+      pending += ch;
+    } else {
+      pending = std::string(1, ch);
+    }
+    const auto lead = static_cast<unsigned char>(pending[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    if (pending.size() >= length) {
+      last = pending;
+      out += pending;
+      pending.clear();
+    }
+  }
+  return out;
+}
+
 PtyTerminal::~PtyTerminal() {
   if (!exited_ && pid_ > 0) {
     ::kill(pid_, SIGKILL);
@@ -227,7 +274,8 @@ void PtyTerminal::Pump(int timeout_ms) {
     ssize_t n;
     while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
       output_.append(buffer, static_cast<std::size_t>(n));
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+      const std::string shown = repeater_.Filter({buffer, static_cast<std::size_t>(n)});
+      vterm_input_write(vterm_, shown.data(), shown.size());
     }
   }
   auto drain = [&](int& fd, short revents, std::string& into) {

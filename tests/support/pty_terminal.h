@@ -157,6 +157,13 @@ class PtyTerminal {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  // libvterm 0.1 lacks the repeat (REP, CSI n b) that xterm, VTE and tmux
+  // have: it is done here, on the way to the emulator.
+  struct Repeater {
+    std::string last;     // the last graphic character, as its bytes
+    std::string pending;  // an escape sequence or a character in progress
+    std::string Filter(std::string_view bytes);
+  } repeater_;
   std::string piped_output_;
   std::string error_output_;
   int cursor_row_ = 0;
