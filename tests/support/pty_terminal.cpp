@@ -128,15 +128,23 @@ PtyTerminal::PtyTerminal(PtyOptions options) : rows_(options.rows), columns_(opt
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_strings{"TERM=xterm-256color"};
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "TERM=", 5) != 0) env_strings.emplace_back(*e);
-  }
+  std::vector<std::string> env_strings{"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  env_strings.insert(env_strings.begin(), options.environment.begin(), options.environment.end());
+  // The first of each name wins.
+  std::vector<std::string> names;
   std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
+  for (auto& e : env_strings) {
+    const std::string name = e.substr(0, e.find('='));
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    names.push_back(name);
+    if (e.size() > name.size() + 1) envp.push_back(e.data());
+  }
   envp.push_back(nullptr);
   const std::string directory = options.working_directory.string();
   const bool controlling = options.controlling_terminal;
+  const std::vector<int> closed = options.closed_descriptors;
+  const bool stderr_on_terminal = options.stderr_on_terminal;
 
   pid_ = ::fork();
   Check(pid_ >= 0, "fork");
@@ -145,7 +153,8 @@ PtyTerminal::PtyTerminal(PtyOptions options) : rows_(options.rows), columns_(opt
     if (controlling) ::ioctl(slave_, TIOCSCTTY, 0);
     ::dup2(child_in >= 0 ? child_in : slave_, STDIN_FILENO);
     ::dup2(child_out >= 0 ? child_out : slave_, STDOUT_FILENO);
-    ::dup2(child_err, STDERR_FILENO);
+    ::dup2(stderr_on_terminal ? slave_ : child_err, STDERR_FILENO);
+    for (const int fd : closed) ::close(fd);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -254,6 +263,14 @@ void PtyTerminal::HangUp() {
   Pump(0);
   CloseFd(master_);
   CloseFd(slave_);
+}
+
+void PtyTerminal::StopOutput() {
+  ::tcflow(slave_, TCOOFF);
+}
+
+void PtyTerminal::ResumeOutput() {
+  ::tcflow(slave_, TCOON);
 }
 
 void PtyTerminal::Reap(bool block) {

@@ -36,6 +36,14 @@ struct PtyOptions {
   // Without one, /dev/tty cannot be opened.
   bool controlling_terminal = true;
   std::string binary = PARROTLY_BINARY;
+  // NAME=VALUE entries put into the environment over the test's own (TERM is
+  // xterm-256color and LC_ALL C.UTF-8 unless given here; NAME= with nothing
+  // after it removes the name).
+  std::vector<std::string> environment;
+  // Standard error to the terminal too (a shell's prompt), not to error_output.
+  bool stderr_on_terminal = false;
+  // Descriptors 0 to 2 the program starts without.
+  std::vector<int> closed_descriptors;
 
   PtyOptions& Arguments(std::vector<std::string> a) {
     arguments = std::move(a);
@@ -56,6 +64,14 @@ struct PtyOptions {
   }
   PtyOptions& StdoutPiped() {
     stdout_piped = true;
+    return *this;
+  }
+  PtyOptions& Env(const std::string& name, const std::string& value) {
+    environment.push_back(name + "=" + value);
+    return *this;
+  }
+  PtyOptions& Closed(int fd) {
+    closed_descriptors.push_back(fd);
     return *this;
   }
   PtyOptions& NoControllingTerminal() {
@@ -96,6 +112,10 @@ class PtyTerminal {
   void Signal(int signal_number);
   // Closes the terminal's master side, as a closed terminal window does.
   void HangUp();
+  // Stops and restarts the terminal's output (flow control): while stopped
+  // the program's writes cannot go on.
+  void StopOutput();
+  void ResumeOutput();
 
   // Reads the program's output until done holds, the program has ended (and
   // all its output is in) or the timeout passes; gives done's last result.

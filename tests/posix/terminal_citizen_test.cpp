@@ -1,0 +1,441 @@
+// build/parrotly as a good citizen of the terminals it meets: the way out of
+// the menus, Alt keys, job control under real shells, every signal that ends a
+// process, a terminal that stops reading, closed standard descriptors, and the
+// terminal's type and charset (with luit and locales made for the test).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/posix/pty_rig.h"
+
+namespace parrotly::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kOldReply = "an old reply\r\n";
+
+std::string Repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
+// The menus and the question, each with the keys that lead there and where
+// its answer mark stands.
+struct Menu {
+  const char* name;
+  std::string keys;
+  int row;
+  int mark_column;
+};
+
+const Menu kMenus[] = {
+    {"the style menu", "", 13, 20},
+    {"the example menu", "5", 12, 23},
+    {"the preview question", "51", 13, 35},
+};
+
+void OpenAt(const Menu& menu, PtyTerminal& t) {
+  ASSERT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0")) << t.error_output();
+  t.Type(menu.keys);
+  ASSERT_TRUE(t.WaitForText(menu.row, menu.mark_column, "_")) << t.RowText(menu.row);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+}
+
+TEST(WayOut, CtrlCAtEachMenuBreaksOffTheRunAndLeavesTheReplyAsItWas) {
+  for (const Menu& menu : kMenus) {
+    for (const bool by_signal : {false, true}) {
+      SCOPED_TRACE(std::string(menu.name) + (by_signal ? ", SIGINT" : ", Ctrl+C"));
+      WorkDirectory work;
+      work.WriteSetting(kHeader, {"Hello", "there"});
+      work.Write("NEW.MSG", kOldReply);
+      PtyTerminal t(work.Options());
+      OpenAt(menu, t);
+      if (by_signal) {
+        t.Signal(SIGINT);
+      } else {
+        t.Type("\x03");
+      }
+      ASSERT_TRUE(t.WaitForText(menu.row, menu.mark_column + 1, "*Break*")) << t.RowText(menu.row);
+      ASSERT_TRUE(t.WaitForText(menu.row + 1, 1, "Hit any key to return to system"))
+          << t.RowText(menu.row + 1);
+      // Keys typed during the closing wait's pause are dropped.
+      ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+      t.Type("x");
+      ASSERT_TRUE(t.WaitForExit());
+      EXPECT_EQ(t.exit_code(), 0);
+      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply) << "the way out wrote a reply";
+      ExpectTerminalRestored(t);
+    }
+  }
+}
+
+TEST(WayOut, EscapeAndAltKeysAreIgnoredAtTheMenus) {
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {"Hello", "there"});
+  PtyTerminal t(work.Options());
+  OpenAt(kMenus[0], t);
+  // Alt+1 and Alt+5 in one write each, as terminals send them; Esc alone.
+  t.Type(
+      "\x1b"
+      "1");
+  t.Type(
+      "\x1b"
+      "5");
+  t.Type("\x1b");
+  t.Settle(milliseconds(200));
+  EXPECT_EQ(t.RowText(13).substr(0, 20), "      Which style? _");
+  EXPECT_FALSE(fs::exists(work.path() / "new.msg")) << "Alt+1 wrote a Simple reply";
+  t.Type("51");
+  ASSERT_TRUE(t.WaitForText(13, 1, "Is this the style you want? [Y/n] "));
+  t.Type("\x1bn");
+  t.Type("\x1bN");
+  t.Settle(milliseconds(200));
+  EXPECT_EQ(t.RowText(13).substr(0, 34), "Is this the style you want? [Y/n] ") << "Alt+N declined";
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(work.Read("new.msg"),
+            "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
+            "Hello\r\nthere\r\n");
+}
+
+// The processes the shell started, by pid (its children).
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; in >> child;) children.push_back(child);
+  return children;
+}
+
+char StateOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  const auto paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+bool ScreenContains(const PtyTerminal& t, const std::string& text) {
+  for (int row = 1; row <= t.rows(); ++row) {
+    if (t.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Ctrl+Z at the menu, then fg, and the same for SIGTSTP from outside; under
+// an interactive shell that has job control, as a user has it.
+TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
+  struct Shell {
+    const char* name;
+    std::vector<std::string> argv;
+  };
+  const Shell shells[] = {
+      {"bash", {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}},
+      {"dash", {"/bin/dash", "-i"}},
+  };
+  for (const Shell& shell : shells) {
+    for (const bool from_outside : {false, true}) {
+      SCOPED_TRACE(std::string(shell.name) + (from_outside ? ", SIGTSTP" : ", Ctrl+Z"));
+      WorkDirectory work;
+      work.WriteSetting(kHeader, {"Hello", "there"});
+      PtyOptions options;
+      options.binary = shell.argv[0];
+      options.arguments.assign(shell.argv.begin() + 1, shell.argv.end());
+      options.In(work.path()).Env("PS1", "$ ").Env("ENV", "").Env("HISTFILE", "/dev/null");
+      options.stderr_on_terminal = true;
+      PtyTerminal t(options);
+      ASSERT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "$ "); })) << t.error_output();
+      t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
+      ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
+      ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
+      const pid_t run = ChildrenOf(t.pid())[0];
+      ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll() || StateOf(run) == 'S'; }));
+
+      if (from_outside) {
+        ::kill(run, SIGTSTP);
+      } else {
+        t.Type("\x1a");
+      }
+      ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) == 'T'; })) << "the run did not stop";
+      ASSERT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "Stopped"); })) << t.output();
+      // The shell has the terminal back as it was: echo, lines, a cursor.
+      EXPECT_TRUE(t.WaitUntil([&] { return t.ModesRestored(); }));
+      EXPECT_TRUE(t.CursorVisible());
+      t.Type("echo typed\r");
+      EXPECT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "echo typed"); }))
+          << "the shell's typing is not echoed";
+
+      t.Type("fg\r");
+      // The whole screen is painted again from the model, in raw mode.
+      ASSERT_TRUE(t.WaitUntil([&] {
+        return t.RowText(13).substr(0, 20) == "      Which style? _" &&
+               t.RowText(3).substr(33, 13) == "Parrotly v1.0" && !ScreenContains(t, "echo typed");
+      })) << t.output();
+      EXPECT_FALSE(t.CursorVisible());
+      t.Type("5");
+      ASSERT_TRUE(t.WaitForText(12, 10, "Which style? _")) << "a key needed Enter after fg";
+      EXPECT_FALSE(ScreenContains(t, "5\r")) << "the key was echoed";
+      t.Type("1y");
+      ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
+      EXPECT_TRUE(fs::exists(work.path() / "new.msg")) << "no reply after fg";
+      t.Type("exit\r");
+      EXPECT_TRUE(t.WaitForExit());
+    }
+  }
+}
+
+TEST(Signals, EveryOtherSignalThatEndsTheProcessRestoresTheTerminalFirst) {
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                         SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMAX};
+  for (const WaitPoint& at : kWaitPoints) {
+    for (const int signal_number : signals) {
+      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
+      WorkDirectory work;
+      Prepare(at, work);
+      PtyTerminal t(work.Options());
+      StartAt(at, t);
+      t.Signal(signal_number);
+      ASSERT_TRUE(t.WaitForExit());
+      EXPECT_EQ(t.term_signal(), signal_number) << "the run must end of the signal";
+      ExpectTerminalRestored(t);
+      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+    }
+  }
+}
+
+TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    WorkDirectory work;
+    Prepare(kWaitPoints[0], work);
+    PtyTerminal t(work.Options());
+    StartAt(kWaitPoints[0], t);
+    t.StopOutput();
+    // A resize makes the run paint everything, which cannot go out now.
+    t.Resize(24, 80);
+    t.Settle(milliseconds(300));
+    t.Signal(signal_number);
+    EXPECT_TRUE(t.WaitForExit()) << "a blocked write held off the stop";
+    t.ResumeOutput();
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  }
+}
+
+std::string DescriptorTarget(pid_t pid, int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+      .string();
+}
+
+TEST(Descriptors, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  {
+    SCOPED_TRACE("standard input closed: no keys, the run ends at once");
+    WorkDirectory work;
+    Prepare(kWaitPoints[0], work);
+    PtyTerminal t(work.Options().Closed(STDIN_FILENO));
+    ASSERT_TRUE(t.WaitForExit()) << "the run waits for ever";
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  }
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+    WorkDirectory work;
+    Prepare(kWaitPoints[0], work);
+    PtyTerminal t(work.Options().Closed(fd));
+    StartAt(kWaitPoints[0], t);
+    EXPECT_EQ(DescriptorTarget(t.pid(), fd), "/dev/null");
+    t.Type("1");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(work.Read("NEW.MSG"),
+              "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
+              "Hello\r\nthere\r\n");
+  }
+  {
+    SCOPED_TRACE("standard output closed: the report goes there, not over the screen");
+    WorkDirectory work;
+    Prepare(kWaitPoints[2], work);
+    PtyTerminal t(work.Options().Closed(STDOUT_FILENO));
+    ASSERT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0"));
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_FALSE(ScreenContains(t, "File not found"));
+    EXPECT_EQ(t.exit_code(), 0);
+  }
+}
+
+// Locales of other charsets, made for the test in a directory of its own.
+class TestLocales {
+ public:
+  TestLocales() {
+    std::string pattern = (fs::temp_directory_path() / "plocXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+    for (const auto& [name, charmap] :
+         {std::pair{"en_US.IBM437", "IBM437"}, std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}}) {
+      const std::string command = "localedef -f " + std::string(charmap) + " -i en_US " +
+                                  (path_ / name).string() + " >/dev/null 2>&1";
+      [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
+      if (!fs::exists(path_ / name / "LC_CTYPE")) {
+        throw std::runtime_error("localedef made no " + std::string(name));
+      }
+    }
+  }
+  ~TestLocales() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+bool HasRepeat(const std::string& out) {
+  return std::regex_search(out, std::regex("\x1b\\[[0-9]+b"));
+}
+
+bool HasControlBesides(const std::string& out, const std::string& allowed) {
+  for (const char c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 || b == 0x7f) && allowed.find(c) == std::string::npos) return true;
+  }
+  return false;
+}
+
+const std::string kTopRowUtf8 = [] {
+  std::string row = "\xe2\x95\x94";  // ╔
+  for (int i = 0; i < 78; ++i) row += "\xe2\x95\x90";
+  return row + "\xe2\x95\x97";
+}();
+
+// What reaches the terminal for each terminal type and locale. The message
+// has an e acute (130) and a smiley (1), which some charsets lack.
+TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
+  const TestLocales locales;
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::function<void(const std::string& out, const PtyTerminal& t)> check;
+  };
+  const std::string top437 = "\xc9" + Repeat(78, '\xcd') + "\xbb";
+  const std::vector<Case> cases = {
+      {"xterm-256color, UTF-8: glyphs, repeats, erase with the background",
+       {"TERM=xterm-256color"},
+       [&](const std::string& out, const PtyTerminal& t) {
+         EXPECT_NE(out.find("\xe2\x95\x94\xe2\x95\x90\x1b[77b\xe2\x95\x97"), std::string::npos);
+         EXPECT_NE(out.find("42m\x1b[2J"), std::string::npos) << "no erase in green";
+         EXPECT_EQ(t.RowText(1), top437);
+         EXPECT_EQ(t.RowText(10).substr(0, 10), "caf\x82 \x01 bar");
+       }},
+      {"screen: no bce, no rep: every cell painted",
+       {"TERM=screen"},
+       [&](const std::string& out, const PtyTerminal& t) {
+         EXPECT_FALSE(HasRepeat(out));
+         EXPECT_NE(out.find(kTopRowUtf8), std::string::npos);
+         EXPECT_EQ(t.RowText(1), top437);
+       }},
+      {"the C locale counts as UTF-8",
+       {"LC_ALL=C"},
+       [&](const std::string& out, const PtyTerminal& t) {
+         EXPECT_NE(out.find("\xe2\x95\x94"), std::string::npos);
+         EXPECT_EQ(t.RowText(1), top437);
+       }},
+      {"code page 437: the bytes, controls as stand-ins",
+       {"LC_ALL=en_US.IBM437", "LOCPATH=" + locales.path()},
+       [&](const std::string& out, const PtyTerminal&) {
+         EXPECT_NE(out.find("\xc9\xcd\x1b[77b\xbb"), std::string::npos);
+         EXPECT_NE(out.find("caf\x82 o bar"), std::string::npos);
+         EXPECT_FALSE(HasControlBesides(out, "\x1b\r\n"));
+       }},
+      {"Latin-1: what it has, ASCII for the rest",
+       {"LC_ALL=en_US.ISO-8859-1", "LOCPATH=" + locales.path()},
+       [&](const std::string& out, const PtyTerminal&) {
+         EXPECT_NE(out.find("+=\x1b[77b+"), std::string::npos);
+         EXPECT_NE(out.find("caf\xe9 o bar"), std::string::npos);
+         EXPECT_EQ(out.find("\xe2\x95"), std::string::npos) << "UTF-8 box lines";
+       }},
+      {"dumb: plain rows, no escape sequences",
+       {"TERM=dumb"},
+       [&](const std::string& out, const PtyTerminal&) {
+         EXPECT_EQ(out.find('\x1b'), std::string::npos);
+         EXPECT_NE(out.find(kTopRowUtf8 + "\r\n"), std::string::npos);
+         EXPECT_NE(out.find("\r\n      Which style? _\r\n"), std::string::npos);
+       }},
+      {"no terminal type at all: as dumb",
+       {"TERM="},
+       [&](const std::string& out, const PtyTerminal&) {
+         EXPECT_EQ(out.find('\x1b'), std::string::npos);
+         EXPECT_NE(out.find("      Which style? _\r\n"), std::string::npos);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDirectory work;
+    work.WriteSetting(kHeader, {"caf\x82 \x01 bar", "there"});
+    PtyOptions options = work.Options();
+    options.environment = c.env;
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.output().find("Which style? ") != std::string::npos; }));
+    t.Type("51");
+    ASSERT_TRUE(t.WaitUntil([&] { return t.output().find("[Y/n] ") != std::string::npos; }));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+    c.check(t.output(), t);
+    t.Type("y");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    // The files are never converted.
+    EXPECT_EQ(work.Read("new.msg"),
+              "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
+              "caf\x82 \x01 bar\r\nthere\r\n");
+  }
+}
+
+// Under luit, as a user shows a program of another charset on a UTF-8
+// terminal: the screen is the model's, and nothing wraps.
+TEST(TerminalKinds, UnderLuitTheScreenIsTheModels) {
+  const TestLocales locales;
+  struct Case {
+    const char* encoding;
+    const char* locale;
+    std::string top;
+    std::string message_row;
+  };
+  const Case cases[] = {
+      {"CP437", "en_US.IBM437", "\xc9" + Repeat(78, '\xcd') + "\xbb", "caf\x82 o bar"},
+      {"ISO8859-1", "en_US.ISO-8859-1", "+" + Repeat(78, '=') + "+", "caf\x82 o bar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    WorkDirectory work;
+    work.WriteSetting(kHeader, {"caf\x82 \x01 bar", "there"});
+    PtyOptions options = work.Options();
+    options.binary = "/usr/bin/luit";
+    options.arguments = {"-encoding", c.encoding, "--", PARROTLY_BINARY, "CONFIG.OLX"};
+    options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path());
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
+    EXPECT_EQ(t.RowText(1), c.top);
+    EXPECT_EQ(t.RowText(3).substr(0, 1),
+              c.top == "\xc9" + Repeat(78, '\xcd') + "\xbb" ? "\xba" : "|");
+    EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0") << "the banner wrapped";
+    EXPECT_EQ(t.CellAt(3, 34).fore, 15);
+    EXPECT_EQ(t.CellAt(9, 10).back, 2);
+    t.Type("51");
+    ASSERT_TRUE(t.WaitForText(13, 1, "Is this the style you want? [Y/n] ")) << t.output();
+    EXPECT_EQ(t.RowText(10).substr(0, 10), c.message_row);
+    t.Type("y");
+    EXPECT_TRUE(t.WaitForExit());
+  }
+}
+
+}  // namespace
+}  // namespace parrotly::testing
