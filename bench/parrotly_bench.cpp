@@ -66,6 +66,7 @@ class Child {
     bool on_terminal = true;  // stdout (and stdin unless piped) is the terminal
     bool stdin_piped = false;
     int stdout_fd = -1;  // when not on the terminal
+    std::string term = "xterm-256color";
   };
 
   explicit Child(const Setup& setup) {
@@ -89,6 +90,7 @@ class Child {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string directory = setup.directory.string();
+    const std::string term = setup.term;
     const int null_fd = ::open("/dev/null", O_RDWR);
 
     started_ = Clock::now();
@@ -102,7 +104,8 @@ class Child {
       ::dup2(in_read >= 0 ? in_read : (slave >= 0 ? slave : null_fd), STDIN_FILENO);
       ::dup2(slave >= 0 ? slave : setup.stdout_fd, STDOUT_FILENO);
       ::dup2(null_fd, STDERR_FILENO);
-      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("TERM", term.c_str(), 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
       ::execvp(argv[0], argv.data());
       ::_exit(127);
@@ -466,6 +469,37 @@ int Measure(int argc, char** argv) {
         {std::string("Terminal bytes: ") + screens[i], std::to_string(sent[i]) + " B", base,
          i < full.size() ? Ratio(static_cast<double>(sent[i]), static_cast<double>(full[i])) : "",
          target, met});
+  }
+
+  // The first frame against ncurses drawing the same cells on the same
+  // terminal, and on a terminal without background-colour erase or repeat.
+  {
+    auto first_frame = [&](const std::string& program, const char* term) {
+      Child::Setup setup;
+      setup.argv = {program, "CONFIG.OLX"};
+      setup.directory = bench.dir();
+      setup.term = term;
+      Child child(setup);
+      child.WaitUntilIdle();
+      const std::size_t bytes = child.bytes();
+      child.Signal(SIGTERM);
+      child.WaitForExit();
+      return bytes;
+    };
+    const std::string yardstick =
+        (fs::absolute(argv[0]).parent_path() / "ncurses_yardstick").string();
+    const std::size_t xterm = first_frame(bench.parrotly(), "xterm-256color");
+    const std::size_t ncurses = first_frame(yardstick, "xterm-256color");
+    const std::size_t screen = first_frame(bench.parrotly(), "screen");
+    constexpr std::size_t kBefore = 2564;  // every cell painted, before terminfo was read
+    rows.push_back({"First frame on xterm-256color (bce, rep) against ncurses, same cells",
+                    std::to_string(xterm) + " B", "ncurses " + std::to_string(ncurses) + " B",
+                    Ratio(static_cast<double>(xterm), static_cast<double>(ncurses)), "≤ ncurses",
+                    Met(xterm <= ncurses)});
+    rows.push_back({"First frame on screen (no bce, no rep) against every cell painted",
+                    std::to_string(screen) + " B", std::to_string(kBefore) + " B before",
+                    Ratio(static_cast<double>(screen), static_cast<double>(kBefore)), "≤ 2,564 B",
+                    Met(screen <= kBefore)});
   }
 
   // CPU while the menu waits for a key for 5 seconds.
