@@ -7,6 +7,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libvterm-dev pkg-config "$@")
 # libFuzzer and the sanitizer runtimes for clang (the fuzz preset).
 packages+=(libclang-rt-14-dev)
+# The terminal's terminfo entry (libtinfo, and ncurses for the bench's
+# yardstick); luit and the locale sources for the charset tests, which make
+# their own locales with localedef.
+packages+=(libncurses-dev luit locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
