@@ -304,7 +304,7 @@ class TwoWayDisplay : public parrotly::Display {
     std::string diff;
     std::string full;
     renderer_.Render(frame, {}, diff);
-    parrotly::FrameRenderer fresh;
+    parrotly::FrameRenderer fresh(kXterm);
     fresh.Render(frame, {}, full);
     diffs.push_back(diff.size());
     fulls.push_back(full.size());
@@ -314,7 +314,9 @@ class TwoWayDisplay : public parrotly::Display {
   std::vector<std::size_t> fulls;
 
  private:
-  parrotly::FrameRenderer renderer_;
+  // What xterm-256color's entry says, as the program reads it.
+  static constexpr parrotly::TerminalTraits kXterm{.erases_with_background = true, .repeats = true};
+  parrotly::FrameRenderer renderer_{kXterm};
 };
 
 class NoOutput : public parrotly::StandardOutput {

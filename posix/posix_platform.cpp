@@ -75,12 +75,14 @@ PosixPlatform::PosixPlatform() : raw_output_(STDOUT_FILENO) {
   console_in_and_out_ =
       keyboard_is_terminal && stdout_is_terminal_ && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
 
+  const TerminalTraits traits =
+      screen_fd >= 0 ? ReadTerminfo(std::getenv("TERM"), screen_fd) : TerminalTraits{};
+  // A terminal that cannot place the cursor gets no escape sequences, not
+  // even the reset after a fatal signal.
   guard_ = std::make_unique<TerminalGuard>(
       keyboard_is_terminal ? STDIN_FILENO : screen_fd,
       keyboard_is_terminal ? TerminalGuard::Mode::kKeyboard : TerminalGuard::Mode::kScreenOnly,
-      screen_fd);
-  const TerminalTraits traits =
-      screen_fd >= 0 ? ReadTerminfo(std::getenv("TERM"), screen_fd) : TerminalTraits{};
+      traits.addressable ? screen_fd : -1);
   display_ = std::make_unique<TerminalDisplay>(screen_fd, traits, GlyphsOfLocale(), guard_.get());
   JobControl job{
       .suspend =

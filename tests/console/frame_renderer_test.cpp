@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace parrotly {
 namespace {
@@ -231,6 +233,127 @@ TEST_F(RendererTest, NarrowTerminalGetsNoCellsBeyondItsWidth) {
   const std::string out = Render({25, 71});
   EXPECT_NE(out.find("01"), std::string::npos);
   EXPECT_EQ(out.find("012"), std::string::npos);
+}
+
+// A screen like the program's: a blue row of box lines on top, a blue row
+// with a bar at each end, the rest green with a word on it.
+Frame BannerFrame() {
+  Frame frame;
+  for (auto& row : frame.cells) row.fill({' ', 0x2f});
+  frame.cells[0].fill({205, 0x17});
+  frame.cells[0][0] = {201, 0x17};
+  frame.cells[0][79] = {187, 0x17};
+  frame.cells[1].fill({' ', 0x17});
+  frame.cells[1][0] = frame.cells[1][79] = {186, 0x17};
+  frame.cells[9][9] = {'A', 0x2e};
+  return frame;
+}
+
+const std::string kDoubleLine = "\xe2\x95\x90";
+
+TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    TerminalSize size;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const TerminalTraits both{.erases_with_background = true, .repeats = true};
+  const Case cases[] = {
+      {"bce and rep: erase in green, then only the rest",
+       both,
+       {},
+       {"\x1b[?25l\x1b[0m\x1b[97;42m\x1b[2J\x1b[H\x1b[37;44m\xe2\x95\x94" + kDoubleLine +
+            "\x1b[77b\xe2\x95\x97\r\n\xe2\x95\x91 \x1b[77b\xe2\x95\x91",
+        "\x1b[10;10H\x1b[93;42mA"},
+       {kDoubleLine + kDoubleLine}},
+      {"bce on a wider terminal: no erase in the run's colours beyond the screen",
+       both,
+       {25, 100},
+       {"\x1b[0m\x1b[2J", kDoubleLine + "\x1b[77b"},
+       {"42m\x1b[2J"}},
+      {"rep alone: runs repeated, every cell painted",
+       {.repeats = true},
+       {},
+       {"\x1b[0m\x1b[2J", kDoubleLine + "\x1b[77b", "\x1b[97;42m \x1b[79b"},
+       {"42m\x1b[2J"}},
+      {"neither: every cell written out",
+       {},
+       {},
+       {"\x1b[0m\x1b[2J", "\xe2\x95\x94" + kDoubleLine + kDoubleLine},
+       {"b", "\x1b[K"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameRenderer renderer(c.traits);
+    std::string out;
+    renderer.Render(BannerFrame(), c.size, out);
+    for (const auto& bytes : c.present) EXPECT_NE(out.find(bytes), std::string::npos) << bytes;
+    for (const auto& bytes : c.absent) EXPECT_EQ(out.find(bytes), std::string::npos) << bytes;
+  }
+}
+
+TEST(RendererTraits, AnEraseToTheEndOfTheRowClearsWhatFollowsOnlyOnAnEightyColumnTerminal) {
+  const TerminalTraits bce{.erases_with_background = true};
+  for (const int columns : {80, 81}) {
+    SCOPED_TRACE(columns);
+    FrameRenderer renderer(bce);
+    Frame frame = BannerFrame();
+    std::string out;
+    renderer.Render(frame, {25, columns}, out);
+    frame.cells[1].fill({' ', 0x2f});  // the blue row becomes green
+    out.clear();
+    renderer.Render(frame, {25, columns}, out);
+    if (columns == 80) {
+      EXPECT_EQ(out, "\x1b[2H\x1b[K") << "green is the look in force";
+    } else {
+      EXPECT_EQ(out.find("\x1b[K"), std::string::npos);
+      EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80);
+    }
+  }
+}
+
+TEST(RendererTraits, ATerminalThatCannotPlaceTheCursorGetsPlainRows) {
+  FrameRenderer renderer({.addressable = false});
+  Frame frame = BannerFrame();
+  frame.cursor = CursorShape::kUnderline;
+  std::string out;
+  renderer.Render(frame, {}, out);
+  std::string top = "\xe2\x95\x94";
+  for (int i = 0; i < 78; ++i) top += kDoubleLine;
+  top += "\xe2\x95\x97";
+  const std::string bar = "\xe2\x95\x91" + std::string(78, ' ') + "\xe2\x95\x91";
+  EXPECT_EQ(out, top + "\r\n" + bar + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n         A\r\n")
+      << "no escape sequences, no trailing blanks, no blank rows at the end";
+  out.clear();
+  renderer.Render(frame, {}, out);
+  EXPECT_EQ(out, "") << "the same screen is not printed again";
+  renderer.RenderEnd(out);
+  EXPECT_EQ(out, "");
+  renderer.Forget();
+  renderer.Render(frame, {}, out);
+  EXPECT_TRUE(out.starts_with(top));
+}
+
+TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
+  FrameRenderer renderer({}, GlyphTable::Cp437());
+  Frame frame = BannerFrame();
+  frame.cells[9][10] = {27, 0x2e};  // Esc's glyph, a control in code page 437
+  std::string out;
+  renderer.Render(frame, {}, out);
+  EXPECT_NE(out.find("\xc9\xcd\xcd"), std::string::npos);
+  EXPECT_NE(out.find("A<"), std::string::npos);
+  EXPECT_EQ(out.find("\xe2"), std::string::npos) << "UTF-8 sent to a code page 437 terminal";
+
+  out.clear();
+  renderer.RenderHandBack(out);
+  // The cursor already stands on the bottom row: a carriage return takes it
+  // to its start.
+  EXPECT_EQ(out, "\r\x1b[0m\x1b[?25h\r\n");
+  out.clear();
+  renderer.Render(frame, {}, out);
+  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[0m\x1b[2J")) << "not painted afresh";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // build/parrotly as a good citizen of the terminals it meets: the way out of
-// the menus, Alt keys, job control under real shells, every signal that ends a
-// process, a terminal that stops reading, closed standard descriptors, and the
-// terminal's type and charset (with luit and locales made for the test).
+// the menus, Alt keys, job control under real shells, a terminal that stops
+// reading, closed standard descriptors, and the terminal's type and charset
+// (with luit, and locales made for the test).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +23,11 @@ namespace {
 using std::chrono::milliseconds;
 
 const std::string kOldReply = "an old reply\r\n";
+
+// The Simple reply the setting of these tests gives.
+std::string SimpleReply(const std::string& lines) {
+  return "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n" + lines;
+}
 
 std::string Repeat(int n, char c) {
   return std::string(static_cast<std::size_t>(n), c);
@@ -102,9 +107,7 @@ TEST(WayOut, EscapeAndAltKeysAreIgnoredAtTheMenus) {
   EXPECT_EQ(t.RowText(13).substr(0, 34), "Is this the style you want? [Y/n] ") << "Alt+N declined";
   t.Type("y");
   ASSERT_TRUE(t.WaitForExit());
-  EXPECT_EQ(work.Read("new.msg"),
-            "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
-            "Hello\r\nthere\r\n");
+  EXPECT_EQ(work.Read("new.msg"), SimpleReply("Hello\r\nthere\r\n"));
 }
 
 // The processes the shell started, by pid (its children).
@@ -191,25 +194,6 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
   }
 }
 
-TEST(Signals, EveryOtherSignalThatEndsTheProcessRestoresTheTerminalFirst) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
-                         SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMAX};
-  for (const WaitPoint& at : kWaitPoints) {
-    for (const int signal_number : signals) {
-      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
-      WorkDirectory work;
-      Prepare(at, work);
-      PtyTerminal t(work.Options());
-      StartAt(at, t);
-      t.Signal(signal_number);
-      ASSERT_TRUE(t.WaitForExit());
-      EXPECT_EQ(t.term_signal(), signal_number) << "the run must end of the signal";
-      ExpectTerminalRestored(t);
-      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
-    }
-  }
-}
-
 TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
@@ -256,9 +240,7 @@ TEST(Descriptors, ClosedStandardDescriptorsAreOpenedOnDevNull) {
     t.Type("1");
     ASSERT_TRUE(t.WaitForExit());
     EXPECT_EQ(t.exit_code(), 0);
-    EXPECT_EQ(work.Read("NEW.MSG"),
-              "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
-              "Hello\r\nthere\r\n");
+    EXPECT_EQ(work.Read("NEW.MSG"), SimpleReply("Hello\r\nthere\r\n"));
   }
   {
     SCOPED_TRACE("standard output closed: the report goes there, not over the screen");
@@ -393,9 +375,7 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
     ASSERT_TRUE(t.WaitForExit());
     EXPECT_EQ(t.exit_code(), 0);
     // The files are never converted.
-    EXPECT_EQ(work.Read("new.msg"),
-              "Quoting Captain Flint in a message to Polly Perch, re: Crackers\r\n\r\n"
-              "caf\x82 \x01 bar\r\nthere\r\n");
+    EXPECT_EQ(work.Read("new.msg"), SimpleReply("caf\x82 \x01 bar\r\nthere\r\n"));
   }
 }
 

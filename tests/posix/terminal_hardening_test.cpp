@@ -95,19 +95,34 @@ TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
   }
 }
 
-TEST(TerminalHardening, ACrashAtEveryWaitRestoresTheTerminal) {
+// Crashes, and every other signal whose default action ends the process.
+TEST(TerminalHardening, AFatalSignalAtEveryWaitRestoresTheTerminalFirst) {
+  struct Fatal {
+    int signal_number;
+    bool crash;  // a sanitizer may turn it into its own report's abort
+  };
+  std::vector<Fatal> fatal;
+  for (const int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) fatal.push_back({s, true});
+  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+                      SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
+    fatal.push_back({s, false});
+  }
   for (const WaitPoint& at : kWaitPoints) {
-    for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
+    for (const Fatal& f : fatal) {
+      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(f.signal_number));
       WorkDirectory work;
       Prepare(at, work);
       PtyTerminal t(work.Options());
       StartAt(at, t);
-      t.Signal(signal_number);
+      t.Signal(f.signal_number);
       ASSERT_TRUE(t.WaitForExit());
-      // Dies of the signal (or, under a sanitizer, of its report's abort).
-      EXPECT_TRUE(t.term_signal() != 0 || t.exit_code() != 0) << "the crash is hidden";
+      if (f.crash) {
+        EXPECT_TRUE(t.term_signal() != 0 || t.exit_code() != 0) << "the crash is hidden";
+      } else {
+        EXPECT_EQ(t.term_signal(), f.signal_number) << "the run must end of the signal";
+      }
       ExpectTerminalRestored(t);
+      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
     }
   }
 }
