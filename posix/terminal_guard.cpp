@@ -63,6 +63,14 @@ bool g_installed[NSIG];
 // Colours reset, cursor shown in the terminal's own shape, on a fresh line.
 constexpr char kScreenReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
+// Reads and clears a flag a handler sets. A signal between the two steps
+// sets it again, and is then seen next time.
+bool TakeFlag(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
+}
+
 Action ActionOf(int signal_number) {
   for (const Wakening& w : kWakeSignals) {
     if (w.signal_number == signal_number) return w.action;
@@ -250,9 +258,7 @@ bool TerminalGuard::StopRequested() const {
 }
 
 bool TerminalGuard::TakeInterrupt() const {
-  if (g_interrupted == 0) return false;
-  g_interrupted = 0;
-  return true;
+  return TakeFlag(g_interrupted);
 }
 
 bool TerminalGuard::SuspendRequested() const {
@@ -260,15 +266,11 @@ bool TerminalGuard::SuspendRequested() const {
 }
 
 bool TerminalGuard::TakeResized() const {
-  if (g_resized == 0) return false;
-  g_resized = 0;
-  return true;
+  return TakeFlag(g_resized);
 }
 
 bool TerminalGuard::TakeContinued() const {
-  if (g_continued == 0) return false;
-  g_continued = 0;
-  return true;
+  return TakeFlag(g_continued);
 }
 
 }  // namespace parrotly

@@ -254,31 +254,20 @@ TEST(Descriptors, ClosedStandardDescriptorsAreOpenedOnDevNull) {
   }
 }
 
-// Locales of other charsets, made for the test in a directory of its own.
-class TestLocales {
+// Locales of other charsets, made for the test in a folder of its own.
+class TestLocales : public TempDir {
  public:
   TestLocales() {
-    std::string pattern = (fs::temp_directory_path() / "plocXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
     for (const auto& [name, charmap] :
          {std::pair{"en_US.IBM437", "IBM437"}, std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}}) {
       const std::string command = "localedef -f " + std::string(charmap) + " -i en_US " +
-                                  (path_ / name).string() + " >/dev/null 2>&1";
+                                  (path() / name).string() + " >/dev/null 2>&1";
       [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
-      if (!fs::exists(path_ / name / "LC_CTYPE")) {
+      if (!fs::exists(path() / name / "LC_CTYPE")) {
         throw std::runtime_error("localedef made no " + std::string(name));
       }
     }
   }
-  ~TestLocales() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
 };
 
 bool HasRepeat(const std::string& out) {
@@ -332,14 +321,14 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
          EXPECT_EQ(t.RowText(1), top437);
        }},
       {"code page 437: the bytes, controls as stand-ins",
-       {"LC_ALL=en_US.IBM437", "LOCPATH=" + locales.path()},
+       {"LC_ALL=en_US.IBM437", "LOCPATH=" + locales.path().string()},
        [&](const std::string& out, const PtyTerminal&) {
          EXPECT_NE(out.find("\xc9\xcd\x1b[77b\xbb"), std::string::npos);
          EXPECT_NE(out.find("caf\x82 o bar"), std::string::npos);
          EXPECT_FALSE(HasControlBesides(out, "\x1b\r\n"));
        }},
       {"Latin-1: what it has, ASCII for the rest",
-       {"LC_ALL=en_US.ISO-8859-1", "LOCPATH=" + locales.path()},
+       {"LC_ALL=en_US.ISO-8859-1", "LOCPATH=" + locales.path().string()},
        [&](const std::string& out, const PtyTerminal&) {
          EXPECT_NE(out.find("+=\x1b[77b+"), std::string::npos);
          EXPECT_NE(out.find("caf\xe9 o bar"), std::string::npos);
@@ -400,7 +389,7 @@ TEST(TerminalKinds, UnderLuitTheScreenIsTheModels) {
     PtyOptions options = work.Options();
     options.binary = "/usr/bin/luit";
     options.arguments = {"-encoding", c.encoding, "--", PARROTLY_BINARY, "CONFIG.OLX"};
-    options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path());
+    options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path().string());
     PtyTerminal t(options);
     ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
     EXPECT_EQ(t.RowText(1), c.top);
