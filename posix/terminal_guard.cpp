@@ -63,8 +63,8 @@ bool g_installed[NSIG];
 // Colours reset, cursor shown in the terminal's own shape, on a fresh line.
 constexpr char kScreenReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
-// Reads and clears a flag a handler sets. A signal between the two steps
-// sets it again, and is then seen next time.
+// Reads and clears a flag a handler sets. A second signal of the kind that
+// comes between the two steps counts with the first, as signals do.
 bool TakeFlag(volatile std::sig_atomic_t& flag) {
   if (flag == 0) return false;
   flag = 0;
