@@ -111,8 +111,8 @@ void FrameRenderer::Render(const Frame& frame, TerminalSize size, std::string& o
 void FrameRenderer::EraseToCommonBackground(const Frame& frame, std::string& out) {
   std::array<int, 8> count{};
   std::array<std::uint8_t, 8> attribute{};
-  for (int r = FirstModelRow(); r <= kScreenRows; ++r) {
-    for (const Cell& cell : frame.cells[r - 1]) {
+  for (auto row = frame.cells.begin() + (FirstModelRow() - 1); row != frame.cells.end(); ++row) {
+    for (const Cell& cell : *row) {
       if (cell.code != ' ') continue;
       const int back = (cell.attribute >> 4) & 0x07;
       if (count[back]++ == 0) attribute[back] = cell.attribute;

@@ -46,7 +46,8 @@ class FrameRenderer {
   enum class Visibility { kUnknown, kHidden, kShown };
 
   void RenderPlain(const Frame& frame, TerminalSize size, std::string& out);
-  void RenderRow(const Frame& frame, int row, int columns, bool full, std::string& out);
+  // Row t of the terminal, which shows a model row by the terminal's height.
+  void RenderRow(const Frame& frame, int t, int columns, bool full, std::string& out);
   void EraseToCommonBackground(const Frame& frame, std::string& out);
   void MoveTo(const Frame& frame, int row, int column, std::string& out);
   void SetLook(std::uint8_t attribute, std::string& out);

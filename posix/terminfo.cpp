@@ -9,7 +9,9 @@ namespace parrotly {
 namespace {
 
 bool Has(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1) &&
+  // tigetstr gives (char*)-1 for a name that is not a string capability.
+  return capability != nullptr &&
+         capability != reinterpret_cast<const char*>(-1) &&  // NOLINT(performance-no-int-to-ptr)
          *capability != '\0';
 }
 

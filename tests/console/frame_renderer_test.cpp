@@ -344,7 +344,7 @@ TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
   renderer.Render(frame, {}, out);
   EXPECT_NE(out.find("\xc9\xcd\xcd"), std::string::npos);
   EXPECT_NE(out.find("A<"), std::string::npos);
-  EXPECT_EQ(out.find("\xe2"), std::string::npos) << "UTF-8 sent to a code page 437 terminal";
+  EXPECT_EQ(out.find('\xe2'), std::string::npos) << "UTF-8 sent to a code page 437 terminal";
 
   out.clear();
   renderer.RenderHandBack(out);
