@@ -194,6 +194,28 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
   }
 }
 
+// A stop the run cannot see (SIGSTOP), and the shell's own modes meanwhile:
+// SIGCONT takes raw mode again and repaints every cell.
+TEST(JobControl, ContinuedAfterAStopItDidNotSeeTheRunTakesTheTerminalAgain) {
+  WorkDirectory work;
+  Prepare(kWaitPoints[0], work);
+  PtyTerminal t(work.Options());
+  StartAt(kWaitPoints[0], t);
+  t.Signal(SIGSTOP);
+  ASSERT_TRUE(t.WaitUntil([&] { return StateOf(t.pid()) == 'T'; }));
+  t.ResetModes();
+  const std::size_t before = t.output().size();
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.output().find("\x1b[2J", before) != std::string::npos; }))
+      << "no repaint";
+  ASSERT_TRUE(t.WaitUntil([&] { return (t.Modes().c_lflag & (ICANON | ECHO)) == 0; }))
+      << "not in raw mode again";
+  t.Type("1");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(work.Read("NEW.MSG"), SimpleReply("Hello\r\nthere\r\n"));
+  ExpectTerminalRestored(t);
+}
+
 TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);

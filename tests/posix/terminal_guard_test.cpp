@@ -91,6 +91,47 @@ TEST_F(TerminalGuardTest, SignalHandlersAreGivenBack) {
   EXPECT_FALSE(next.StopRequested()) << "a new run starts without the old request";
 }
 
+TEST_F(TerminalGuardTest, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old {};
+  ::sigaction(SIGUSR1, &ignore, &old);
+  {
+    TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, -1);
+    struct sigaction during {};
+    ::sigaction(SIGUSR1, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, SIG_IGN) << "nohup and the like must keep working";
+    ::sigaction(SIGUSR2, nullptr, &during);
+    EXPECT_NE(during.sa_handler, SIG_DFL) << "SIGUSR2 would end the run without the modes";
+  }
+  ::sigaction(SIGUSR1, &old, nullptr);
+}
+
+TEST_F(TerminalGuardTest, TheSuspendKeyIsTheTerminalsOwn) {
+  const struct {
+    const char* name;
+    cc_t vsusp;
+    bool isig;
+    int key;
+  } cases[] = {
+      {"Ctrl+Z", 26, true, 26},
+      {"set to Ctrl+Y", 25, true, 25},
+      {"disabled", _POSIX_VDISABLE, true, -1},
+      {"no signal keys at all", 26, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    termios modes = before;
+    modes.c_cc[VSUSP] = c.vsusp;
+    if (!c.isig) modes.c_lflag &= ~ISIG;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+    TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, -1);
+    EXPECT_EQ(guard.suspend_character(), c.key);
+    guard.Restore();
+    ::tcsetattr(slave, TCSANOW, &before);
+  }
+}
+
 // A crash in a child that holds the guard: the handler restores the modes and
 // writes the screen reset, then the signal ends the child.
 TEST_F(TerminalGuardTest, ACrashRestoresTheModesBeforeTheProcessDies) {

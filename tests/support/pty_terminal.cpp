@@ -273,6 +273,10 @@ void PtyTerminal::ResumeOutput() {
   ::tcflow(slave_, TCOON);
 }
 
+void PtyTerminal::ResetModes() {
+  ::tcsetattr(slave_, TCSANOW, &modes_before_);
+}
+
 void PtyTerminal::Reap(bool block) {
   if (exited_ || pid_ <= 0) return;
   int status = 0;

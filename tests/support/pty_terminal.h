@@ -116,6 +116,9 @@ class PtyTerminal {
   // the program's writes cannot go on.
   void StopOutput();
   void ResumeOutput();
+  // Puts the terminal's modes back to those before the run, as a shell does
+  // for its prompt while the program is stopped.
+  void ResetModes();
 
   // Reads the program's output until done holds, the program has ended (and
   // all its output is in) or the timeout passes; gives done's last result.
