@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/file_system.h"
 #include "console/standard_output.h"
@@ -27,5 +28,10 @@ class Platform {
 
 // Set up by the back end linked into the program.
 std::unique_ptr<Platform> OpenPlatform();
+
+// The command-line text after the program name, as the back end's system
+// hands it over: argv joined by spaces on POSIX, the raw command line on
+// Windows (so quoting and spaces come through as a batch file gives them).
+std::string CommandLineText(int argc, char** argv);
 
 }  // namespace parrotly

@@ -15,15 +15,6 @@ namespace {
 
 using namespace parrotly;
 
-std::string CommandLine(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
 void Run(const std::string& command_line) {
   const std::unique_ptr<Platform> platform = OpenPlatform();
   TextFiles files(platform->file_system());
@@ -48,7 +39,7 @@ void Run(const std::string& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command_line = CommandLine(argc, argv);
+  const std::string command_line = CommandLineText(argc, argv);
   try {
     Run(command_line);
   } catch (...) {

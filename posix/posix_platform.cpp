@@ -118,4 +118,13 @@ std::unique_ptr<Platform> OpenPlatform() {
   return std::make_unique<PosixPlatform>();
 }
 
+std::string CommandLineText(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
 }  // namespace parrotly

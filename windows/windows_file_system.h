@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/file_system.h"
+
+namespace parrotly {
+
+// DOS names on the Windows file system.
+//
+// The drives are the system's drive letters, each with its own current
+// directory (the process's for the current drive, the one the command
+// interpreter keeps for each other drive). A current directory is spelt by
+// the system's own 8.3 names; one that has none, or a current directory on a
+// network share without a letter, leaves that drive without a readable
+// current directory, so relative names raise "Device unavailable".
+//
+// A resolved name is handed to the system as it stands: the system matches
+// it without regard to case and through the 8.3 names it keeps for long
+// ones. A file opened for output that is not there is created under its last
+// part in lower case, as the POSIX back end does; a file that is there in
+// any case is replaced. Directories are never created.
+//
+// Failures from the system's errors: a missing directory, drive or share
+// "Path not found"; a sharing or lock violation "Permission denied"; access
+// refused (a read-only file, a directory, a device for input)
+// "Path/File access error"; a full disk on create "Too many files", on write
+// "Disk full"; anything else "File not found" for input and "Too many files"
+// for output. Devices (NUL, a printer) may be written and are never cut to
+// length 0.
+class WindowsFileSystem : public FileSystem {
+ public:
+  // The system's drives.
+  WindowsFileSystem();
+  // One drive C: whose root is the host folder c_root and whose current
+  // directory is current_directory inside it: the tests' own drive.
+  WindowsFileSystem(const std::filesystem::path& c_root,
+                    const std::filesystem::path& current_directory);
+
+  char CurrentDrive() const override { return current_drive_; }
+  std::span<const DosDrive> Drives() const override { return drives_; }
+
+  HostFile OpenInput(const DosPath& path) override;
+  Output OpenOutput(const DosPath& path) override;
+  std::size_t Read(HostFile file, std::span<char> bytes) override;
+  std::size_t Write(HostFile file, std::span<const char> bytes) override;
+  void Truncate(HostFile file) override;
+  void Close(HostFile file) override;
+
+  // The host name a resolved DOS name is opened under.
+  std::wstring HostName(const DosPath& path) const;
+
+ private:
+  std::optional<std::wstring> c_root_;  // the tests' drive; none: the system's drives
+  char current_drive_ = 'C';
+  std::vector<DosDrive> drives_;
+};
+
+}  // namespace parrotly
