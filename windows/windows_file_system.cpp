@@ -187,7 +187,16 @@ std::wstring WindowsFileSystem::HostName(const DosPath& path) const {
   return name;
 }
 
+void WindowsFileSystem::RequireDrive(const DosPath& path) const {
+  // Not left to the system: Wine reports a missing drive as a missing file.
+  for (const DosDrive& drive : drives_) {
+    if (drive.letter == path.drive) return;
+  }
+  throw Failure(kPathNotFound);
+}
+
 HostFile WindowsFileSystem::OpenInput(const DosPath& path) {
+  RequireDrive(path);
   const HANDLE file =
       Open(HostName(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) throw Failure(OpenFailure(::GetLastError(), Access::kInput));
@@ -200,7 +209,14 @@ HostFile WindowsFileSystem::OpenInput(const DosPath& path) {
 }
 
 FileSystem::Output WindowsFileSystem::OpenOutput(const DosPath& path) {
+  RequireDrive(path);
   const std::wstring name = HostName(path);
+  // A read-only file is refused also where the system would let this
+  // process write it (Wine run by root).
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw Failure(kPathFileAccessError);
+  }
   HANDLE file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (file != INVALID_HANDLE_VALUE) return {FileOf(file), true};
   const DWORD error = ::GetLastError();

@@ -55,6 +55,9 @@ class WindowsFileSystem : public FileSystem {
   std::wstring HostName(const DosPath& path) const;
 
  private:
+  // A drive that does not exist has no path: "Path not found".
+  void RequireDrive(const DosPath& path) const;
+
   std::optional<std::wstring> c_root_;  // the tests' drive; none: the system's drives
   char current_drive_ = 'C';
   std::vector<DosDrive> drives_;

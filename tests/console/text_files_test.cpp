@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "posix/host_file_system.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,6 +15,7 @@ namespace parrotly {
 namespace {
 
 using testing::FailureOf;
+using testing::HostFileSystem;
 using testing::TempDir;
 
 // The host file system, with a count of the reads and writes that reach it.

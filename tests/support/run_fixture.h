@@ -22,7 +22,7 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "posix/host_file_system.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/screens.h"
 #include "tests/support/temp_dir.h"

@@ -1,8 +1,5 @@
 #include "tests/support/temp_dir.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,7 +12,7 @@ namespace parrotly::testing {
 // Programs under test reach their folder through its DOS spelling, which
 // folds case and cuts long names to 8.3: two folders that spell the same
 // would be confused. So names are eight lower-case letters and digits, a DOS
-// name of their own, and mkdir's refusal of an existing one decides.
+// name of their own, and the refusal to make an existing one decides.
 TempDir::TempDir() {
   static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
@@ -25,11 +22,14 @@ TempDir::TempDir() {
     std::string name;
     for (int i = 0; i < 8; ++i) name.push_back(kAlphabet[pick(random)]);
     const auto candidate = std::filesystem::temp_directory_path() / name;
-    if (::mkdir(candidate.c_str(), 0700) == 0) {
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
       path_ = candidate;
       return;
     }
-    if (errno != EEXIST) break;
+    if (error) break;  // anything but a folder of that name already there
   }
   throw std::runtime_error("cannot make a temporary folder");
 }

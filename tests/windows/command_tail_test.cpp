@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "windows/windows_platform.h"
+
+namespace parrotly {
+namespace {
+
+struct TailCase {
+  const char* name;
+  std::wstring command_line;
+  std::string tail;
+};
+
+TEST(CommandTail, IsTheRawTextAfterTheProgramName) {
+  const TailCase cases[] = {
+      {"batch file call", L"Parrotly C:\\Olx\\", " C:\\Olx\\"},
+      {"quoted program name", L"\"C:\\Program Files\\Parrotly.exe\" c:\\olx\\", " c:\\olx\\"},
+      {"spaces and quotes kept", L"parrotly.exe  \" c:\\olx\\ \"  ", "  \" c:\\olx\\ \"  "},
+      {"tab before the argument", L"parrotly\tC:\\X", "\tC:\\X"},
+      {"no argument", L"parrotly.exe", ""},
+      {"code page 437 letter", L"parrotly C:\\CAF\u00c9", " C:\\CAF\x90"},
+      {"character outside code page 437", L"parrotly C:\\\u20ac", " C:\\?"},
+      {"character outside the first plane", L"parrotly \U0001F99C!", " ?!"},
+  };
+  for (const TailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CommandTail(c.command_line), c.tail);
+  }
+}
+
+}  // namespace
+}  // namespace parrotly
