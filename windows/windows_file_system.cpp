@@ -175,7 +175,7 @@ WindowsFileSystem::WindowsFileSystem(const std::filesystem::path& c_root,
   drives_.push_back({'C', std::move(folder)});
 }
 
-std::wstring WindowsFileSystem::HostName(const DosPath& path) const {
+std::filesystem::path WindowsFileSystem::HostPathOf(const DosPath& path) const {
   std::wstring name;
   if (c_root_) {
     name = *c_root_;
@@ -197,8 +197,8 @@ void WindowsFileSystem::RequireDrive(const DosPath& path) const {
 
 HostFile WindowsFileSystem::OpenInput(const DosPath& path) {
   RequireDrive(path);
-  const HANDLE file =
-      Open(HostName(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  const HANDLE file = Open(HostPathOf(path).wstring(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) throw Failure(OpenFailure(::GetLastError(), Access::kInput));
   // A device or pipe need never end: only disk files are read.
   if (::GetFileType(file) != FILE_TYPE_DISK) {
@@ -210,7 +210,7 @@ HostFile WindowsFileSystem::OpenInput(const DosPath& path) {
 
 FileSystem::Output WindowsFileSystem::OpenOutput(const DosPath& path) {
   RequireDrive(path);
-  const std::wstring name = HostName(path);
+  const std::wstring name = HostPathOf(path).wstring();
   // A read-only file is refused also where the system would let this
   // process write it (Wine run by root).
   const DWORD attributes = ::GetFileAttributesW(name.c_str());

@@ -51,8 +51,9 @@ class WindowsFileSystem : public FileSystem {
   void Truncate(HostFile file) override;
   void Close(HostFile file) override;
 
-  // The host name a resolved DOS name is opened under.
-  std::wstring HostName(const DosPath& path) const;
+  // The host name a resolved DOS name is opened under; the system finds the
+  // file there in whatever case it has, or through its 8.3 name.
+  std::filesystem::path HostPathOf(const DosPath& path) const;
 
  private:
   // A drive that does not exist has no path: "Path not found".

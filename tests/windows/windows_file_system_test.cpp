@@ -64,7 +64,7 @@ TEST_F(WindowsFileSystemTest, TheCurrentDriveHasTheFoldersDosSpelling) {
   files->CloseAll();
   const DosPath path = ResolveDosName("NOTE.TXT", system->CurrentDrive(), system->Drives());
   // The system's spelling of the folder may differ in case.
-  EXPECT_EQ(Upper(system->HostName(path)), Upper((dir.path() / "NOTE.TXT").wstring()));
+  EXPECT_EQ(Upper(system->HostPathOf(path).wstring()), Upper((dir.path() / "NOTE.TXT").wstring()));
 }
 
 TEST_F(WindowsFileSystemTest, NamesAreCaseBlindAndReachLongNamesByTheirShortNames) {
