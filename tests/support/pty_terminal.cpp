@@ -89,7 +89,8 @@ struct EmulatorCallbacks {
   }
 };
 
-PtyTerminal::PtyTerminal(PtyOptions options) : rows_(options.rows), columns_(options.columns) {
+PtyTerminal::PtyTerminal(PtyOptions options)
+    : rows_(options.rows), columns_(options.columns), wine_console_(options.wine_console) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
@@ -295,8 +296,7 @@ void PtyTerminal::Pump(int timeout_ms) {
     ssize_t n;
     while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
       output_.append(buffer, static_cast<std::size_t>(n));
-      const std::string shown = repeater_.Filter({buffer, static_cast<std::size_t>(n)});
-      vterm_input_write(vterm_, shown.data(), shown.size());
+      Emulate({buffer, static_cast<std::size_t>(n)});
     }
   }
   auto drain = [&](int& fd, short revents, std::string& into) {
@@ -308,6 +308,31 @@ void PtyTerminal::Pump(int timeout_ms) {
   };
   drain(output_pipe_, fds[1].revents, piped_output_);
   drain(error_pipe_, fds[2].revents, error_output_);
+}
+
+void PtyTerminal::Emulate(std::string_view bytes) {
+  if (!wine_console_) {
+    const std::string shown = repeater_.Filter(bytes);
+    vterm_input_write(vterm_, shown.data(), shown.size());
+    return;
+  }
+  std::string text = held_ + std::string(bytes);
+  held_.clear();
+  static constexpr std::string_view kReset = "\x1b[m";
+  for (std::size_t at = 0; (at = text.find(kReset, at)) != std::string::npos; at += 5) {
+    text.replace(at, kReset.size(), "\x1b[39m");
+  }
+  // A reset may be cut off at the end; it is finished by the next read.
+  for (std::size_t keep = 2; keep >= 1; --keep) {
+    if (text.size() >= keep &&
+        text.compare(text.size() - keep, keep, kReset.substr(0, keep)) == 0) {
+      held_ = text.substr(text.size() - keep);
+      text.resize(text.size() - keep);
+      break;
+    }
+  }
+  const std::string shown = repeater_.Filter(text);
+  vterm_input_write(vterm_, shown.data(), shown.size());
 }
 
 bool PtyTerminal::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -44,6 +44,11 @@ struct PtyOptions {
   bool stderr_on_terminal = false;
   // Descriptors 0 to 2 the program starts without.
   std::vector<int> closed_descriptors;
+  // The program draws through Wine's console, whose terminal output says
+  // ESC [ m where it means only "foreground back to the default" (it keeps
+  // the background it set before in mind and does not send it again). The
+  // emulator is given ESC [ 39 m instead, so it shows what Wine meant.
+  bool wine_console = false;
 
   PtyOptions& Arguments(std::vector<std::string> a) {
     arguments = std::move(a);
@@ -56,6 +61,14 @@ struct PtyOptions {
   PtyOptions& Size(int r, int c) {
     rows = r;
     columns = c;
+    return *this;
+  }
+  PtyOptions& Binary(std::string b) {
+    binary = std::move(b);
+    return *this;
+  }
+  PtyOptions& WineConsole() {
+    wine_console = true;
     return *this;
   }
   PtyOptions& StdinPiped() {
@@ -179,6 +192,10 @@ class PtyTerminal {
   termios modes_before_{};
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  void Emulate(std::string_view bytes);
+
+  bool wine_console_ = false;
+  std::string held_;  // the start of an ESC [ m split between two reads
   std::string output_;
   // libvterm 0.1 lacks the repeat (REP, CSI n b) that xterm, VTE and tmux
   // have: it is done here, on the way to the emulator.

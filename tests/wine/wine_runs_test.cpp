@@ -1,0 +1,328 @@
+// Whole runs of the Windows build (parrotly.exe) under Wine on a
+// pseudo-terminal, each compared with build/parrotly on the same inputs: the
+// screens cell by cell as a terminal emulator shows them, the reply byte for
+// byte, the failure report on standard output byte for byte.
+//
+// Wine's console draws the Windows console's cells on the terminal, so both
+// builds meet in the same emulator. What the two consoles cannot share is
+// left out of the comparison and checked on its own: the Windows console has
+// no blinking cells (the Linux build blinks them), and Wine draws light grey
+// on black as the terminal's default colours.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace parrotly {
+namespace {
+
+using testing::PtyOptions;
+using testing::PtyTerminal;
+using testing::ShownCell;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+#ifdef PARROTLY_WINDOWS_BINARY
+constexpr const char* kExe = PARROTLY_WINDOWS_BINARY;
+constexpr const char* kWine = PARROTLY_WINE;
+constexpr const char* kPrefix = PARROTLY_WINE_PREFIX;
+constexpr const char* kExamples = PARROTLY_EXAMPLES;
+#endif
+
+constexpr auto kWineTimeout = std::chrono::seconds(60);
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> WineEnvironment() {
+  return {std::string("WINEPREFIX=") + kPrefix, "WINEDEBUG=-all",
+          "WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY="};
+}
+
+// Why the Windows runs cannot be made here; empty when they can. The prefix is
+// made on first use (make test makes it once, before the tests).
+std::string Unavailable() {
+#ifndef PARROTLY_WINDOWS_BINARY
+  return "the Windows runs are checked in the default build, not this one";
+#else
+  if (std::string(kWine).empty()) return "Wine is not installed (Debian's wine64)";
+  if (!fs::exists(kExe)) {
+    return std::string(kExe) + " is not built: make windows (needs g++-mingw-w64-x86-64-posix)";
+  }
+  if (!fs::exists(fs::path(kPrefix) / "drive_c")) {
+    fs::create_directories(fs::path(kPrefix).parent_path());
+    const std::string lock_name = std::string(kPrefix) + ".lock";
+    const int lock = ::open(lock_name.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ::flock(lock, LOCK_EX);
+    if (!fs::exists(fs::path(kPrefix) / "drive_c")) {
+      std::string command;
+      for (const std::string& e : WineEnvironment()) command += e + " ";
+      command += std::string(kWine) + " wineboot -i </dev/null >/dev/null 2>&1";
+      std::system(command.c_str());
+    }
+    ::close(lock);
+    if (!fs::exists(fs::path(kPrefix) / "drive_c"))
+      return std::string("no Wine prefix at ") + kPrefix;
+  }
+  return "";
+#endif
+}
+
+// Skips on a developer machine without the toolchain; CI must run them.
+#define REQUIRE_WINE()                                                          \
+  do {                                                                          \
+    const std::string why = Unavailable();                                      \
+    if (!why.empty()) {                                                         \
+      if (std::getenv("CI") != nullptr) FAIL() << "CI must run these: " << why; \
+      GTEST_SKIP() << "Windows runs skipped: " << why;                          \
+    }                                                                           \
+  } while (false)
+
+// A folder on Wine's drive C:, so the Windows build is given a real Windows
+// path (C:\NAME\...) to it. Eight lower-case letters: a DOS name of its own.
+class DriveCFolder {
+ public:
+  DriveCFolder() {
+    std::mt19937_64 random(std::random_device{}());
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::string name;
+      for (int i = 0; i < 8; ++i) name.push_back(static_cast<char>(letter(random)));
+      const fs::path candidate = fs::path(kPrefix) / "drive_c" / name;
+      if (fs::create_directory(candidate)) {
+        path_ = candidate;
+        dos_ = "C:\\" + name + "\\";
+        for (char& c : dos_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+    }
+  }
+  ~DriveCFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  // "C:\NAME\"
+  const std::string& dos() const { return dos_; }
+
+ private:
+  fs::path path_;
+  std::string dos_;
+};
+
+// The sample setting: Config.Olx naming the work directory, Header.Dat and
+// the message (code page 437, tabs, CR LF) from examples/work.
+void WriteSetting(const fs::path& root, const std::string& work_value, bool with_header = true) {
+  WriteAll(root / "Config.Olx", "; Sample reader configuration\r\nWORK=" + work_value +
+                                    "\r\nQUOTEDFILE=OLD.MSG\r\nREPLYFILE=NEW.MSG\r\n");
+  if (with_header)
+    WriteAll(root / "WORK" / "Header.Dat", ReadAll(fs::path(kExamples) / "work/Header.Dat"));
+  WriteAll(root / "WORK" / "OLD.MSG", ReadAll(fs::path(kExamples) / "work/OLD.MSG"));
+}
+
+// The screen as the emulator shows it, with the terminal's default colours
+// read as the DOS pair they stand for (light grey on black).
+struct Screen {
+  std::array<std::array<ShownCell, 80>, 25> cells{};
+  int blinking = 0;
+};
+
+Screen Capture(const PtyTerminal& t) {
+  Screen s;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      ShownCell cell = t.CellAt(r, c);
+      if (cell.fore == -1) cell.fore = 7;
+      if (cell.back == -1) cell.back = 0;
+      if (cell.blink) ++s.blinking;
+      s.cells[r - 1][c - 1] = cell;
+    }
+  }
+  return s;
+}
+
+// The cells that look different, blinking aside; empty when all agree.
+std::string Differences(const Screen& linux_screen, const Screen& windows_screen) {
+  std::ostringstream out;
+  int count = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      ShownCell a = linux_screen.cells[r][c];
+      ShownCell b = windows_screen.cells[r][c];
+      a.blink = b.blink = false;
+      if (testing::LooksSame(a, b)) continue;
+      if (++count <= 6) {
+        out << "row " << r + 1 << " col " << c + 1 << ": Linux " << a.code << " " << a.fore << "/"
+            << a.back << ", Windows " << b.code << " " << b.fore << "/" << b.back << "\n";
+      }
+    }
+  }
+  if (count > 6) out << count << " cells differ\n";
+  return out.str();
+}
+
+PtyOptions WindowsRun(std::vector<std::string> arguments, const fs::path& directory) {
+  arguments.insert(arguments.begin(), kExe);
+  return PtyOptions()
+      .Binary(kWine)
+      .Arguments(std::move(arguments))
+      .In(directory)
+      .Env("WINEPREFIX", kPrefix)
+      .Env("WINEDEBUG", "-all")
+      .Env("WINEDLLOVERRIDES", "mscoree,mshtml=")
+      .Env("DISPLAY", "")
+      .WineConsole();
+}
+
+// Waits until Linux shows the text, then until Windows shows the same screen.
+void ExpectSameScreen(PtyTerminal& linux_run, PtyTerminal& windows_run, int row, int column,
+                      std::string_view text) {
+  ASSERT_TRUE(linux_run.WaitForText(row, column, text)) << linux_run.RowText(row);
+  linux_run.Settle(std::chrono::milliseconds(150));
+  const Screen want = Capture(linux_run);
+  ASSERT_TRUE(windows_run.WaitUntil([&] { return Differences(want, Capture(windows_run)).empty(); },
+                                    kWineTimeout))
+      << Differences(want, Capture(windows_run)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.CursorVisible(), linux_run.CursorVisible());
+  if (linux_run.CursorVisible()) {
+    EXPECT_EQ(windows_run.CursorRow(), linux_run.CursorRow());
+    EXPECT_EQ(windows_run.CursorColumn(), linux_run.CursorColumn());
+  }
+  // The Windows console shows blinking cells steady.
+  EXPECT_EQ(Capture(windows_run).blinking, 0);
+}
+
+TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK");
+  DriveCFolder windows_root;
+  ASSERT_FALSE(windows_root.path().empty());
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  TempDir elsewhere;  // the Windows run starts in another folder: the names are absolute
+
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos()}, elsewhere.path()));
+
+  ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+  EXPECT_GT(Capture(linux_run).blinking, 0);  // the "_" after the question
+
+  linux_run.Type("5");
+  windows_run.Type("5");
+  ExpectSameScreen(linux_run, windows_run, 12, 10, "Which style?");  // the example menu
+  linux_run.Type("3");
+  windows_run.Type("3");
+  ExpectSameScreen(linux_run, windows_run, 16, 1, "Is this the style you want?");
+
+  linux_run.Type("y");
+  windows_run.Type("y");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(linux_run.exit_code(), 0);
+  EXPECT_TRUE(windows_run.ModesRestored());
+  EXPECT_TRUE(windows_run.CursorVisible());
+  EXPECT_EQ(windows_run.CursorRow(), linux_run.CursorRow());
+  EXPECT_EQ(windows_run.CursorColumn(), linux_run.CursorColumn());
+
+  // Both create the reply under its lower-case name.
+  const std::string want = ReadAll(linux_root.path() / "WORK" / "new.msg");
+  ASSERT_FALSE(want.empty());
+  ASSERT_TRUE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"), want);
+}
+
+TEST(WineRuns, SimplePreviewAndReplyThroughTheMenus) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK");
+  DriveCFolder windows_root;
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos() + "Config.Olx"}, windows_root.path()));
+  ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+  for (const char* key : {"5", "1"}) {
+    linux_run.Type(key);
+    windows_run.Type(key);
+  }
+  ExpectSameScreen(linux_run, windows_run, 8, 1, "Quoting Joe Ramirez");
+  // Declined, then the Funny style written from the example menu.
+  for (const char* key : {"n", "2", "Y"}) {
+    linux_run.Type(key);
+    windows_run.Type(key);
+    linux_run.Settle(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"),
+            ReadAll(linux_root.path() / "WORK" / "new.msg"));
+}
+
+TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  DriveCFolder windows_root;
+  PtyTerminal linux_run(PtyOptions().Arguments({"NONE.CFG"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos() + "NONE.CFG"}, windows_root.path()));
+
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
+  ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
+  EXPECT_GT(Capture(linux_run).blinking, 0);
+  linux_run.Type("\r");
+  windows_run.Type("\r");
+  linux_run.Settle(std::chrono::milliseconds(300));
+  ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
+  linux_run.Type("\r");
+  windows_run.Type("\r");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+  EXPECT_TRUE(windows_run.ModesRestored());
+}
+
+TEST(WineRuns, FailureReportOnStandardOutput) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK", /*with_header=*/false);
+  DriveCFolder windows_root;
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK", /*with_header=*/false);
+
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()).StdoutPiped());
+  PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()).StdoutPiped());
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  ASSERT_NE(linux_run.piped_output().find("File not found in line 0 of module PARROTLY"),
+            std::string::npos)
+      << linux_run.piped_output();
+  EXPECT_EQ(windows_run.piped_output(), linux_run.piped_output());
+  EXPECT_FALSE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
+}
+
+}  // namespace
+}  // namespace parrotly
