@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build program demo test deps asan lint clean install fuzz-build fuzz bench
+.PHONY: all build program demo test deps asan lint clean install fuzz-build fuzz bench windows
 
 JOBS ?= $(shell nproc)
 
@@ -24,10 +24,17 @@ asan: deps
 demo: program
 	@bash scripts/demo.sh
 
-test: build asan fuzz-build
+test: build asan fuzz-build windows
+	@bash scripts/windows.sh wine
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
+	@bash scripts/windows.sh test $(JOBS)
+
+# parrotly.exe for Windows (mingw-w64, static) and its install layout in
+# build/windows/Parrotly/; make test runs its tests under Wine.
+windows: deps
+	@bash scripts/windows.sh build $(JOBS)
 
 # The libFuzzer targets (clang); make test gives each a short run.
 fuzz-build: deps

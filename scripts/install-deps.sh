@@ -11,6 +11,8 @@ packages+=(libclang-rt-14-dev)
 # yardstick); luit and the locale sources for the charset tests, which make
 # their own locales with localedef.
 packages+=(libncurses-dev luit locales)
+# The Windows build (mingw-w64, GoogleTest's sources) and Wine to run it.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
