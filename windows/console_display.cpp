@@ -19,6 +19,9 @@ void ConsoleDisplay::Present(const TextScreen& screen) {
   const Frame frame = Frame::Of(screen);
   const bool repaint = !drawn_ || window != window_;
   window_ = window;
+  // A cursor that goes away goes before the cells change, so it never
+  // stands over them as they are drawn.
+  if (frame.cursor == CursorShape::kHidden) HideCursor();
   // Model rows first_row..kScreenRows - 1 are shown.
   const int first_row = kScreenRows - window.rows;
   int row = first_row;
@@ -74,6 +77,14 @@ void ConsoleDisplay::PlaceCursor(const Frame& frame) {
   ::SetConsoleCursorPosition(
       output_, COORD{static_cast<SHORT>(window_.left + std::min(column, window_.columns - 1)),
                      static_cast<SHORT>(window_.top + std::max(row, 0))});
+  SetCursorShape(shape);
+}
+
+void ConsoleDisplay::HideCursor() {
+  SetCursorShape(CursorShape::kHidden);
+}
+
+void ConsoleDisplay::SetCursorShape(CursorShape shape) {
   if (cursor_known_ && shape == cursor_) return;
   CONSOLE_CURSOR_INFO cursor{};
   cursor.bVisible = shape != CursorShape::kHidden;

@@ -43,6 +43,8 @@ class ConsoleDisplay : public Display {
 
   void WriteRows(const Frame& frame, int first, int last);
   void PlaceCursor(const Frame& frame);
+  void HideCursor();
+  void SetCursorShape(CursorShape shape);
 
   HANDLE output_;
   bool drawn_ = false;

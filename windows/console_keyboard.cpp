@@ -79,7 +79,6 @@ void ConsoleKeyboard::ExpireEscape() {
 }
 
 std::string ConsoleKeyboard::Poll() {
-  TakeBreak();
   if (keys_.empty()) {
     if (console_) {
       if (!ReadEvents()) ended_ = true;
@@ -88,6 +87,8 @@ std::string ConsoleKeyboard::Poll() {
       ExpireEscape();
     }
   }
+  // After the keys already waiting: they were typed before the break.
+  TakeBreak();
   if (keys_.empty()) return {};
   std::string key = std::move(keys_.front());
   keys_.pop_front();
@@ -98,6 +99,7 @@ void ConsoleKeyboard::Wait() {
   using std::chrono::milliseconds;
   while (keys_.empty()) {
     if (guard_ != nullptr && guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
+    if (console_ && !ReadEvents()) ended_ = true;
     TakeBreak();
     if (!keys_.empty()) return;
     if (console_) {

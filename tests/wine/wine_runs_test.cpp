@@ -37,12 +37,10 @@ using testing::ShownCell;
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-#ifdef PARROTLY_WINDOWS_BINARY
 constexpr const char* kExe = PARROTLY_WINDOWS_BINARY;
 constexpr const char* kWine = PARROTLY_WINE;
 constexpr const char* kPrefix = PARROTLY_WINE_PREFIX;
 constexpr const char* kExamples = PARROTLY_EXAMPLES;
-#endif
 
 constexpr auto kWineTimeout = std::chrono::seconds(60);
 
@@ -65,9 +63,7 @@ std::vector<std::string> WineEnvironment() {
 // Why the Windows runs cannot be made here; empty when they can. The prefix is
 // made on first use (make test makes it once, before the tests).
 std::string Unavailable() {
-#ifndef PARROTLY_WINDOWS_BINARY
-  return "the Windows runs are checked in the default build, not this one";
-#else
+  if (!PARROTLY_WINE_RUNS) return "the Windows runs are checked in the default build, not this one";
   if (std::string(kWine).empty()) return "Wine is not installed (Debian's wine64)";
   if (!fs::exists(kExe)) {
     return std::string(kExe) + " is not built: make windows (needs g++-mingw-w64-x86-64-posix)";
@@ -88,7 +84,6 @@ std::string Unavailable() {
       return std::string("no Wine prefix at ") + kPrefix;
   }
   return "";
-#endif
 }
 
 // Skips on a developer machine without the toolchain; CI must run them.
@@ -196,22 +191,70 @@ PtyOptions WindowsRun(std::vector<std::string> arguments, const fs::path& direct
       .WineConsole();
 }
 
+// Wine's console reads the terminal raw once the program reads keys; until
+// then the terminal echoes what is typed, which would land on the screen.
+bool TakesKeys(const PtyTerminal& t) {
+  return t.exited() || (t.Modes().c_lflag & ECHO) == 0;
+}
+
+// The end of what a run sent to the terminal, escaped, for failure messages.
+std::string Tail(const std::string& bytes) {
+  std::ostringstream out;
+  out << "last bytes sent: ";
+  for (const unsigned char c :
+       bytes.substr(0, 200) + " ... " + bytes.substr(bytes.size() > 300 ? bytes.size() - 300 : 0)) {
+    if (c < 32 || c == 127) {
+      out << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+    } else {
+      out << c;
+    }
+  }
+  return out.str();
+}
+
 // Waits until Linux shows the text, then until Windows shows the same screen.
 void ExpectSameScreen(PtyTerminal& linux_run, PtyTerminal& windows_run, int row, int column,
                       std::string_view text) {
   ASSERT_TRUE(linux_run.WaitForText(row, column, text)) << linux_run.RowText(row);
   linux_run.Settle(std::chrono::milliseconds(150));
   const Screen want = Capture(linux_run);
-  ASSERT_TRUE(windows_run.WaitUntil([&] { return Differences(want, Capture(windows_run)).empty(); },
-                                    kWineTimeout))
-      << Differences(want, Capture(windows_run)) << windows_run.error_output();
-  EXPECT_EQ(windows_run.CursorVisible(), linux_run.CursorVisible());
-  if (linux_run.CursorVisible()) {
-    EXPECT_EQ(windows_run.CursorRow(), linux_run.CursorRow());
-    EXPECT_EQ(windows_run.CursorColumn(), linux_run.CursorColumn());
-  }
+  const auto same_cursor = [&] {
+    return windows_run.CursorVisible() == linux_run.CursorVisible() &&
+           (!linux_run.CursorVisible() || (windows_run.CursorRow() == linux_run.CursorRow() &&
+                                           windows_run.CursorColumn() == linux_run.CursorColumn()));
+  };
+  ASSERT_TRUE(windows_run.WaitUntil(
+      [&] {
+        return Differences(want, Capture(windows_run)).empty() && same_cursor() &&
+               TakesKeys(windows_run);
+      },
+      kWineTimeout))
+      << Differences(want, Capture(windows_run)) << "cursor shown: " << windows_run.CursorVisible()
+      << " at " << windows_run.CursorRow() << "," << windows_run.CursorColumn() << "; Linux "
+      << linux_run.CursorVisible() << " at " << linux_run.CursorRow() << ","
+      << linux_run.CursorColumn() << "\n"
+      << windows_run.error_output() << Tail(windows_run.output());
   // The Windows console shows blinking cells steady.
   EXPECT_EQ(Capture(windows_run).blinking, 0);
+}
+
+// One key to both runs. Wine's console reads the terminal raw only while the
+// program waits for a key; a key typed while it is busy goes through the
+// terminal's own line discipline (echoed onto the screen, Ctrl+C a signal).
+// So the key goes to Windows once it waits, and the next one only once both
+// screens agree again.
+void Press(PtyTerminal& linux_run, PtyTerminal& windows_run, std::string_view key) {
+  linux_run.Type(key);
+  ASSERT_TRUE(windows_run.WaitUntil([&] { return TakesKeys(windows_run); }, kWineTimeout));
+  windows_run.Type(key);
+  linux_run.Settle(std::chrono::milliseconds(150));
+  const Screen want = Capture(linux_run);
+  windows_run.WaitUntil(
+      [&] {
+        return windows_run.exited() ||
+               (Differences(want, Capture(windows_run)).empty() && TakesKeys(windows_run));
+      },
+      kWineTimeout);
 }
 
 TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
@@ -229,15 +272,12 @@ TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
   ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
   EXPECT_GT(Capture(linux_run).blinking, 0);  // the "_" after the question
 
-  linux_run.Type("5");
-  windows_run.Type("5");
+  Press(linux_run, windows_run, "5");
   ExpectSameScreen(linux_run, windows_run, 12, 10, "Which style?");  // the example menu
-  linux_run.Type("3");
-  windows_run.Type("3");
+  Press(linux_run, windows_run, "3");
   ExpectSameScreen(linux_run, windows_run, 16, 1, "Is this the style you want?");
 
-  linux_run.Type("y");
-  windows_run.Type("y");
+  Press(linux_run, windows_run, "y");
   ASSERT_TRUE(linux_run.WaitForExit());
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
   EXPECT_EQ(windows_run.exit_code(), 0);
@@ -265,15 +305,12 @@ TEST(WineRuns, SimplePreviewAndReplyThroughTheMenus) {
   PtyTerminal windows_run(WindowsRun({windows_root.dos() + "Config.Olx"}, windows_root.path()));
   ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
   for (const char* key : {"5", "1"}) {
-    linux_run.Type(key);
-    windows_run.Type(key);
+    Press(linux_run, windows_run, key);
   }
   ExpectSameScreen(linux_run, windows_run, 8, 1, "Quoting Joe Ramirez");
   // Declined, then the Funny style written from the example menu.
   for (const char* key : {"n", "2", "Y"}) {
-    linux_run.Type(key);
-    windows_run.Type(key);
-    linux_run.Settle(std::chrono::milliseconds(100));
+    Press(linux_run, windows_run, key);
   }
   ASSERT_TRUE(linux_run.WaitForExit());
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
@@ -292,17 +329,76 @@ TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
   ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
   EXPECT_GT(Capture(linux_run).blinking, 0);
-  linux_run.Type("\r");
-  windows_run.Type("\r");
-  linux_run.Settle(std::chrono::milliseconds(300));
+  Press(linux_run, windows_run, "\r");
   ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
-  linux_run.Type("\r");
-  windows_run.Type("\r");
+  Press(linux_run, windows_run, "\r");
   ASSERT_TRUE(linux_run.WaitForExit());
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
   EXPECT_EQ(windows_run.exit_code(), 0);
   EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
   EXPECT_TRUE(windows_run.ModesRestored());
+}
+
+TEST(WineRuns, CtrlCAtAPromptEndsTheRunWithTheClosingWait) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  DriveCFolder windows_root;
+  PtyTerminal linux_run(PtyOptions().Arguments({"NONE.CFG"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos() + "NONE.CFG"}, windows_root.path()));
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
+  ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
+
+  // Typed text, then Ctrl+C: "*Break*" after it and the closing wait.
+  for (const char* key : {"4", "2", "\x03"}) {
+    Press(linux_run, windows_run, key);
+  }
+  ExpectSameScreen(linux_run, windows_run, 25, 1, "Hit any key to return to system");
+  // Keys typed during the closing wait's pause are dropped: one after it.
+  windows_run.Settle(std::chrono::milliseconds(800));
+  Press(linux_run, windows_run, "x");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+}
+
+// The sample EDIT.BAT as a reader would run it, through Windows' command
+// interpreter: parrotly.exe beside it, the reader's folder given with its
+// backslash, the editor (here "Type") on the reply afterwards.
+TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK");
+  DriveCFolder windows_root;
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  fs::copy_file(kExe, windows_root.path() / "parrotly.exe");
+  std::string batch = ReadAll(fs::path(kExamples) / "EDIT.BAT");
+  const auto replace = [&](std::string_view from, const std::string& to) {
+    const auto at = batch.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    batch.replace(at, from.size(), to);
+  };
+  replace("C:\\Olx\\\r\n", windows_root.dos() + "\r\n");
+  replace("Notepad C:\\Olx\\Work\\New.Msg", "Type " + windows_root.dos() + "WORK\\NEW.MSG");
+  WriteAll(windows_root.path() / "EDIT.BAT", batch);
+
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+  PtyTerminal windows_run(PtyOptions()
+                              .Binary(kWine)
+                              .Arguments({"cmd", "/c", windows_root.dos() + "EDIT.BAT"})
+                              .In(windows_root.path())
+                              .Environment(WineEnvironment())
+                              .WineConsole());
+  ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+  Press(linux_run, windows_run, "1");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"),
+            ReadAll(linux_root.path() / "WORK" / "new.msg"));
+  // The editor's turn: the reply's first line on the console.
+  EXPECT_NE(windows_run.output().find("Quoting Joe Ramirez in a message to Marta Lindqvist"),
+            std::string::npos);
 }
 
 TEST(WineRuns, FailureReportOnStandardOutput) {
