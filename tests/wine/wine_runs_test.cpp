@@ -401,6 +401,26 @@ TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
             std::string::npos);
 }
 
+TEST(WineRuns, KeysFromAPipe) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK");
+  DriveCFolder windows_root;
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()).StdinPiped());
+  PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()).StdinPiped());
+  for (PtyTerminal* run : {&linux_run, &windows_run}) {
+    run->Type("52n4");
+    run->CloseInput();
+  }
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  const std::string want = ReadAll(linux_root.path() / "WORK" / "new.msg");
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"), want);
+}
+
 TEST(WineRuns, FailureReportOnStandardOutput) {
   REQUIRE_WINE();
   TempDir linux_root;
