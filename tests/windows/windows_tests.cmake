@@ -8,15 +8,23 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${PARROTLY_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-set(support ${CMAKE_CURRENT_SOURCE_DIR}/support)
-add_library(parrotly_test_support STATIC ${support}/run_fixture.cpp ${support}/temp_dir.cpp)
+file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+list(FILTER support EXCLUDE REGEX "/pty_terminal\\.cpp$")  # a POSIX pseudo-terminal
+add_library(parrotly_test_support STATIC ${support})
 target_link_libraries(parrotly_test_support PUBLIC parrotly_driver parrotly_windows gtest)
 parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 
-file(GLOB_RECURSE PARROTLY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-# What runs a program on a pseudo-terminal or tests the POSIX back end.
-list(FILTER PARROTLY_TEST_SOURCES EXCLUDE REGEX "/tests/(posix|hardening|wine)/")
-list(FILTER PARROTLY_TEST_SOURCES EXCLUDE REGEX "terminal(_suite)?_test\\.cpp$")
+file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+# Left out: what tests the POSIX back end or runs a program on a
+# pseudo-terminal, told by what it includes.
+set(PARROTLY_TEST_SOURCES)
+foreach(source ${all_tests})
+  file(STRINGS ${source} posix_includes REGEX
+       "#include (\"posix/|\"tests/support/pty_terminal|<(unistd|grp|pwd|termios|fcntl|poll|pty)\\.h>|<sys/)")
+  if(NOT posix_includes)
+    list(APPEND PARROTLY_TEST_SOURCES ${source})
+  endif()
+endforeach()
 add_executable(parrotly_tests ${PARROTLY_TEST_SOURCES})
 target_link_libraries(parrotly_tests PRIVATE parrotly_test_support gtest_main)
 set_target_properties(parrotly_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -410,7 +410,7 @@ TEST(WineRuns, KeysFromAPipe) {
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()).StdinPiped());
   PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()).StdinPiped());
   for (PtyTerminal* run : {&linux_run, &windows_run}) {
-    run->Type("52n4");
+    run->Type("52n4y");  // a declined preview, then None confirmed
     run->CloseInput();
   }
   ASSERT_TRUE(linux_run.WaitForExit());
