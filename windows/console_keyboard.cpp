@@ -15,7 +15,7 @@ ConsoleKeyboard::ConsoleKeyboard(HANDLE input, bool is_console, const ConsoleGua
 }
 
 void ConsoleKeyboard::TakeBreak() {
-  if (guard_ != nullptr && guard_->TakeBreak()) keys_.emplace_back(1, '\x03');
+  if (guard_ != nullptr && guard_->TakeBreak()) keys_.emplace_back(kBreakKey);
 }
 
 bool ConsoleKeyboard::ReadEvents() {

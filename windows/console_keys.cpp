@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/text_screen.h"
 
 namespace parrotly {
 
@@ -88,7 +89,7 @@ std::string PcKeyOf(const ConsoleKeyEvent& event) {
   // AltGr arrives as right Alt with left Ctrl: its character is the key.
   const bool alt_gr = (state & kRightAlt) != 0 && (state & kLeftCtrl) != 0;
 
-  if (event.virtual_key == kCancel) return std::string(1, '\x03');
+  if (event.virtual_key == kCancel) return std::string(kBreakKey);
   if (IsLoneModifier(event.virtual_key)) return {};
 
   if (event.character != 0) {

@@ -10,8 +10,7 @@
 //   120 to 129, as on the PC; Alt with other keys gives the character.
 // - AltGr (the console reports it as right Alt with left Ctrl) types its
 //   character as it is.
-// - Ctrl+Break is delivered as Ctrl+C, code 3: outside a typed line no key
-//   loop acts on it, and while a line is typed both end the run.
+// - Ctrl+Break is delivered as Ctrl+C (code 3), the model's break key.
 // - Modifier keys and lock keys alone give nothing, and so do the enhanced
 //   combinations the PC has no code for (Ctrl with Up, Down, Ins or Del, Alt
 //   with the cursor block).

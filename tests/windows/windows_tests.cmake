@@ -16,11 +16,12 @@ parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 # Left out: what tests the POSIX back end or runs a program on a
-# pseudo-terminal, told by what it includes.
+# pseudo-terminal, told by its folder or by what it includes.
+list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine)/")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX
-       "#include (\"posix/|\"tests/support/pty_terminal|<(unistd|grp|pwd|termios|fcntl|poll|pty)\\.h>|<sys/)")
+       "#include (\"posix/|\"tests/posix/|\"tests/support/pty_terminal|<(unistd|grp|pwd|termios|fcntl|poll|pty)\\.h>|<sys/)")
   if(NOT posix_includes)
     list(APPEND PARROTLY_TEST_SOURCES ${source})
   endif()

@@ -178,17 +178,16 @@ std::string Differences(const Screen& linux_screen, const Screen& windows_screen
   return out.str();
 }
 
+// A Windows program under Wine: Wine's arguments, then the program's.
+PtyOptions UnderWine(std::vector<std::string> arguments, const fs::path& directory) {
+  PtyOptions options = PtyOptions().Binary(kWine).Arguments(std::move(arguments)).In(directory);
+  options.environment = WineEnvironment();
+  return options.WineConsole();
+}
+
 PtyOptions WindowsRun(std::vector<std::string> arguments, const fs::path& directory) {
   arguments.insert(arguments.begin(), kExe);
-  return PtyOptions()
-      .Binary(kWine)
-      .Arguments(std::move(arguments))
-      .In(directory)
-      .Env("WINEPREFIX", kPrefix)
-      .Env("WINEDEBUG", "-all")
-      .Env("WINEDLLOVERRIDES", "mscoree,mshtml=")
-      .Env("DISPLAY", "")
-      .WineConsole();
+  return UnderWine(std::move(arguments), directory);
 }
 
 // Wine's console reads the terminal raw once the program reads keys; until
@@ -339,27 +338,57 @@ TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   EXPECT_TRUE(windows_run.ModesRestored());
 }
 
-TEST(WineRuns, CtrlCAtAPromptEndsTheRunWithTheClosingWait) {
-  REQUIRE_WINE();
-  TempDir linux_root;
-  DriveCFolder windows_root;
-  PtyTerminal linux_run(PtyOptions().Arguments({"NONE.CFG"}).In(linux_root.path()));
-  PtyTerminal windows_run(WindowsRun({windows_root.dos() + "NONE.CFG"}, windows_root.path()));
-  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
-  ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
-
-  // Typed text, then Ctrl+C: "*Break*" after it and the closing wait.
-  for (const char* key : {"4", "2", "\x03"}) {
-    Press(linux_run, windows_run, key);
+// The row the text stands on, 0 when none.
+int RowOf(const PtyTerminal& t, std::string_view text) {
+  for (int r = 1; r <= 25; ++r) {
+    if (t.RowText(r).find(text) != std::string::npos) return r;
   }
-  ExpectSameScreen(linux_run, windows_run, 25, 1, "Hit any key to return to system");
-  // Keys typed during the closing wait's pause are dropped: one after it.
-  windows_run.Settle(std::chrono::milliseconds(800));
-  Press(linux_run, windows_run, "x");
-  ASSERT_TRUE(linux_run.WaitForExit());
-  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
-  EXPECT_EQ(windows_run.exit_code(), 0);
-  EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+  return 0;
+}
+
+struct BreakCase {
+  const char* name;
+  bool with_setting;  // the first menu; without, the error screen's prompt
+  std::vector<std::string> keys;
+};
+
+TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
+  REQUIRE_WINE();
+  const BreakCase cases[] = {
+      {"typed line of the error screen", false, {"4", "2", "\x03"}},
+      {"first menu", true, {"\x03"}},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir linux_root;
+    DriveCFolder windows_root;
+    if (c.with_setting) {
+      WriteSetting(linux_root.path(), "WORK");
+      WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+    }
+    PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+    PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
+    if (c.with_setting) {
+      ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+    } else {
+      ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
+      ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
+    }
+    for (const std::string& key : c.keys) Press(linux_run, windows_run, key);
+    constexpr std::string_view kWait = "Hit any key to return to system";
+    ASSERT_TRUE(linux_run.WaitUntil([&] { return RowOf(linux_run, kWait) != 0; }));
+    const int row = RowOf(linux_run, kWait);
+    ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
+    EXPECT_NE(linux_run.RowText(row - 1).find("*Break*"), std::string::npos);
+    // Keys typed during the closing wait's pause are dropped: one after it.
+    windows_run.Settle(std::chrono::milliseconds(800));
+    Press(linux_run, windows_run, "x");
+    ASSERT_TRUE(linux_run.WaitForExit());
+    ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+    EXPECT_EQ(windows_run.exit_code(), 0);
+    EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+    EXPECT_FALSE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
+  }
 }
 
 // The sample EDIT.BAT as a reader would run it, through Windows' command
@@ -383,12 +412,8 @@ TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
   WriteAll(windows_root.path() / "EDIT.BAT", batch);
 
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
-  PtyTerminal windows_run(PtyOptions()
-                              .Binary(kWine)
-                              .Arguments({"cmd", "/c", windows_root.dos() + "EDIT.BAT"})
-                              .In(windows_root.path())
-                              .Environment(WineEnvironment())
-                              .WineConsole());
+  PtyTerminal windows_run(
+      UnderWine({"cmd", "/c", windows_root.dos() + "EDIT.BAT"}, windows_root.path()));
   ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
   Press(linux_run, windows_run, "1");
   ASSERT_TRUE(linux_run.WaitForExit());
