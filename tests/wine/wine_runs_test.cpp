@@ -63,7 +63,6 @@ std::vector<std::string> WineEnvironment() {
 // Why the Windows runs cannot be made here; empty when they can. The prefix is
 // made on first use (make test makes it once, before the tests).
 std::string Unavailable() {
-  if (!PARROTLY_WINE_RUNS) return "the Windows runs are checked in the default build, not this one";
   if (std::string(kWine).empty()) return "Wine is not installed (Debian's wine64)";
   if (!fs::exists(kExe)) {
     return std::string(kExe) + " is not built: make windows (needs g++-mingw-w64-x86-64-posix)";
@@ -86,9 +85,11 @@ std::string Unavailable() {
   return "";
 }
 
-// Skips on a developer machine without the toolchain; CI must run them.
+// Skips on a developer machine without the toolchain; CI must run them. The
+// sanitizer build leaves them to the default build.
 #define REQUIRE_WINE()                                                          \
   do {                                                                          \
+    if (!PARROTLY_WINE_RUNS) GTEST_SKIP() << "checked in the default build";    \
     const std::string why = Unavailable();                                      \
     if (!why.empty()) {                                                         \
       if (std::getenv("CI") != nullptr) FAIL() << "CI must run these: " << why; \
