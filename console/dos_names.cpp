@@ -57,8 +57,18 @@ std::optional<std::string> DosPartForm(std::string_view part) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-DosPath ResolveDosName(std::string_view name, char current_drive,
-                       std::span<const DosDrive> drives) {
+std::optional<std::string> HostPartSpelling(std::string_view host_name) {
+  if (auto form = DosPartForm(host_name)) return form;
+  if (host_name.empty() || host_name == "." || host_name == "..") return std::nullopt;
+  if (std::any_of(host_name.begin(), host_name.end(),
+                  [](char c) { return IsBadCharacter(c) || IsSeparator(c); })) {
+    return std::nullopt;
+  }
+  return UpperCase(host_name);
+}
+
+DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives,
+                       const HostEntryLookup& host_has) {
   const std::string upper = UpperCase(name);
   DosPath path;
   path.drive = current_drive;
@@ -92,7 +102,12 @@ DosPath ResolveDosName(std::string_view name, char current_drive,
       path.parts.pop_back();
     } else if (piece != ".") {
       auto form = DosPartForm(piece);
-      if (!form) BadFileName();
+      if (!form) {
+        // The bad characters are refused above; what is left is a dot rule,
+        // which a name the host really has may break.
+        if (!host_has || !host_has(path.drive, path.parts, piece)) BadFileName();
+        form = std::string(piece);
+      }
       path.parts.push_back(std::move(*form));
     }
     if (end == remaining.end()) break;

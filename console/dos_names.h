@@ -3,6 +3,7 @@
 // DOS file names as the program writes them, turned into one canonical full
 // path (drive, upper case, 8.3 parts) without looking at any disk.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,12 @@ struct DosPath {
 // leading dot, nothing left). "." and ".." are not parts: they are resolved.
 std::optional<std::string> DosPartForm(std::string_view part);
 
+// Whether the directory (a drive and its canonical parts below the root)
+// holds an entry that `part` names as the host spells it, letters a to z
+// compared without regard to case. Asked only for parts the DOS rules refuse.
+using HostEntryLookup =
+    std::function<bool(char drive, std::span<const std::string> directory, std::string_view part)>;
+
 // Resolves a name given to an open. Raises "Device unavailable" when the name
 // is relative and its drive does not exist or has no readable current
 // directory, and "Bad file name" when it breaks the name rules. Two or more
@@ -44,6 +51,24 @@ std::optional<std::string> DosPartForm(std::string_view part);
 // drive or root alone, has no file name and breaks the rules. The 129-character limit applies to
 // the resolved full path, so it counts the current directory and the parts in their 8.3 form. An
 // absolute name on a drive that does not exist resolves; the open then finds no path.
-DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives);
+//
+// A part that only the dot rules refuse (a leading dot, two dots, a dot after
+// more than 8 characters) is kept as it stands, upper-cased, when the host
+// really has that entry (`host_has`): a hidden folder or a name such as
+// first.m.last. Such a part is not its own DOS form (DosPartForm refuses it),
+// which is how the file system tells it from a canonical one. Without such an
+// entry every DOS rule holds, with its failure.
+DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives,
+                       const HostEntryLookup& host_has = {});
+
+// How a DOS name spells a host entry: its DOS form, or else the name
+// upper-cased when only the dot rules refuse it; nothing when its characters
+// rule it out.
+std::optional<std::string> HostPartSpelling(std::string_view host_name);
+
+// A part kept as the host spells it: one that has no DOS form of its own.
+inline bool IsHostSpelledPart(std::string_view part) {
+  return !DosPartForm(part).has_value();
+}
 
 }  // namespace parrotly

@@ -22,6 +22,8 @@ class Platform {
   // Standard output when it is not the screen; null when it is, and the
   // program's output then lands in the screen model.
   virtual StandardOutput* redirected_output() = 0;
+  // Standard error; what goes there is shown once the terminal is given back.
+  virtual StandardOutput& standard_error() = 0;
   // Both standard input and standard output are the console.
   virtual bool console_in_and_out() const = 0;
 };

@@ -6,6 +6,10 @@
 #include <new>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/dos_names.h"
 #include "console/failure.h"
 #include "console/file_system.h"
@@ -15,7 +19,7 @@ namespace parrotly {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 512;
+constexpr std::size_t kBufferSize = TextFiles::kBufferSize;
 constexpr int kEnd = -1;
 constexpr unsigned char kEndOfFileMark = 26;
 
@@ -29,6 +33,128 @@ constexpr std::array<bool, 256> kLineStops = [] {
   stops[0] = stops['\n'] = stops['\r'] = stops[kEndOfFileMark] = true;
   return stops;
 }();
+
+// The first line stop in [from, to), or to. Every stop is a control byte, so
+// whole words of eight bytes are passed over while none of them is below 32.
+const char* FindLineStop(const char* from, const char* to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (from < to) {
+    while (to - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      if (((word - kOnes * 32) & ~word & kHighBits) != 0) break;
+      from += 8;
+    }
+    for (const char* const word_end = from + std::min<std::ptrdiff_t>(8, to - from);
+         from < word_end; ++from) {
+      if (kLineStops[static_cast<unsigned char>(*from)]) return from;
+    }
+  }
+  return to;
+}
+
+// Letters a to z matched without regard to case, every other byte as it is:
+// the line as the readers upper-case it.
+constexpr unsigned char Folded(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+bool HoldsWordAt(const char* at, const char* to, std::string_view word) {
+  if (static_cast<std::size_t>(to - at) < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (Folded(static_cast<unsigned char>(at[i])) != Folded(static_cast<unsigned char>(word[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The words a line is searched for, with what the search needs of each.
+class WordSearch {
+ public:
+  explicit WordSearch(std::span<const std::string_view> words) : words_(words) {
+#if defined(__SSE2__)
+    vectors_ = !words.empty() && words.size() <= kVectorWords;
+    for (std::size_t i = 0; vectors_ && i < kVectorWords; ++i) {
+      // Fewer words: the first one stands in for the missing ones.
+      const std::string_view word = words[i < words.size() ? i : 0];
+      first_[i] = _mm_set1_epi8(static_cast<char>(word.front() | 0x20));
+      last_[i] = _mm_set1_epi8(static_cast<char>(word.back() | 0x20));
+      last_offset_[i] = word.size() - 1;
+      reach_ = std::max(reach_, last_offset_[i]);
+    }
+#endif
+  }
+
+  // Where the plain-text line starting at `from` ends, or where a word may
+  // start in it, whichever comes first (to when neither does in [from, to)).
+  // Sixteen bytes at a time where the processor has the vectors: a control
+  // byte, or a byte pair matching a word's first and last letters (bit 5 set
+  // on both sides, which folds case), stops the stride; each stop is then
+  // looked at byte by byte.
+  const char* FindLineStopOrWord(const char* from, const char* to) const {
+#if defined(__SSE2__)
+    if (vectors_) {
+      const __m128i fold = _mm_set1_epi8(0x20);
+      const __m128i controls = _mm_set1_epi8(31);
+      while (static_cast<std::size_t>(to - from) >= 16 + reach_) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i folded = _mm_or_si128(bytes, fold);
+        __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, controls), _mm_setzero_si128());
+        for (std::size_t i = 0; i < kVectorWords; ++i) {
+          const __m128i last = _mm_or_si128(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last_offset_[i])), fold);
+          hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(folded, first_[i]),
+                                                  _mm_cmpeq_epi8(last, last_[i])));
+        }
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask != 0) {
+          const char* const at = from + __builtin_ctz(mask);
+          if (kLineStops[static_cast<unsigned char>(*at)] || StartsWord(at, to)) return at;
+          mask &= mask - 1;  // a tab, or two letters that only look like a word's ends
+        }
+        from += 16;
+      }
+    }
+#endif
+    for (; from < to; ++from) {
+      if (kLineStops[static_cast<unsigned char>(*from)] || StartsWord(from, to)) return from;
+    }
+    return to;
+  }
+
+ private:
+  bool StartsWord(const char* at, const char* to) const {
+    for (const std::string_view word : words_) {
+      if (HoldsWordAt(at, to, word)) return true;
+    }
+    return false;
+  }
+
+  std::span<const std::string_view> words_;
+#if defined(__SSE2__)
+  static constexpr std::size_t kVectorWords = 3;
+  bool vectors_ = false;
+  std::size_t reach_ = 0;  // how far past a position the pair test reads
+  __m128i first_[kVectorWords]{};
+  __m128i last_[kVectorWords]{};
+  std::array<std::size_t, kVectorWords> last_offset_{};
+#endif
+};
+
+// The first byte in [from, to) that is not 0, or to; eight at a time, so that
+// a file of nothing but byte 0s (a sparse file) is passed over quickly.
+const char* SkipZeros(const char* from, const char* to) {
+  while (to - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if (word != 0) break;
+    from += 8;
+  }
+  while (from < to && *from == 0) ++from;
+  return from;
+}
 
 void Append(std::string& line, const char* bytes, std::size_t count) {
   if (line.size() + count > static_cast<std::size_t>(kMaxTextLength)) {
@@ -49,18 +175,23 @@ struct TextFiles::Channel {
   std::size_t position = 0;  // input: the next byte of the buffer
   std::size_t length = 0;    // input: the bytes last read; output: the bytes not yet written
   bool at_end = false;
-  bool emptying_pending = false;
   std::uint8_t column = 0;
 };
 
 TextFiles::TextFiles(FileSystem& file_system) : file_system_(file_system) {}
 
 TextFiles::~TextFiles() {
-  try {
-    CloseAll();
-  } catch (const Failure&) {
-    // Every channel is closed all the same; nobody is left to tell.
-  }
+  // Whatever is still open now was never closed by the run: no output put
+  // half written in a file's place.
+  for (int channel = 1; channel <= 255; ++channel) DiscardChannel(channel);
+}
+
+DosPath TextFiles::Resolve(std::string_view name) {
+  return ResolveDosName(
+      name, file_system_.CurrentDrive(), file_system_.Drives(),
+      [this](char drive, std::span<const std::string> directory, std::string_view part) {
+        return file_system_.HasHostEntry(drive, directory, part);
+      });
 }
 
 TextFiles::Channel& TextFiles::OpenChannel(int channel) {
@@ -83,7 +214,7 @@ TextFiles::Channel& TextFiles::OutputChannel(int channel) {
 
 void TextFiles::OpenInput(std::string_view name, int channel) {
   if (name.empty()) throw Failure(kBadFileNameOrNumber);
-  DosPath path = ResolveDosName(name, file_system_.CurrentDrive(), file_system_.Drives());
+  DosPath path = Resolve(name);
   CheckNumber(channel);
   if (channels_[channel]) throw Failure(kFileAlreadyOpen);
 
@@ -101,7 +232,7 @@ void TextFiles::OpenInput(std::string_view name, int channel) {
 
 void TextFiles::OpenOutput(std::string_view name, int channel) {
   if (name.empty()) throw Failure(kBadFileNameOrNumber);
-  DosPath path = ResolveDosName(name, file_system_.CurrentDrive(), file_system_.Drives());
+  DosPath path = Resolve(name);
   CheckNumber(channel);
   if (channels_[channel]) throw Failure(kFileAlreadyOpen);
   for (const auto& other : channels_) {
@@ -115,9 +246,7 @@ void TextFiles::OpenOutput(std::string_view name, int channel) {
     throw Failure(kOutOfMemory);
   }
   open->mode = Channel::Mode::kOutput;
-  const FileSystem::Output output = file_system_.OpenOutput(path);
-  open->file = output.file;
-  open->emptying_pending = output.existed;
+  open->file = file_system_.OpenOutput(path);
   open->full_path = std::move(path.full);
   channels_[channel] = std::move(open);
 }
@@ -148,6 +277,34 @@ bool TextFiles::AtEnd(int channel) {
   return false;
 }
 
+void TextFiles::PassOverLinesWithout(int channel, std::span<const std::string_view> words) {
+  Channel& open = InputChannel(channel);
+  const WordSearch search(words);
+  while (true) {
+    if (ReadCharacter(open) == kEnd) return;
+    --open.position;
+    const char* const bytes = open.buffer.data();
+    const char* const end = bytes + open.length;
+    const char* line = bytes + open.position;
+    while (true) {
+      const char* const stop = search.FindLineStopOrWord(line, end);
+      // Only a whole line inside the buffer, ended by a LF or a CR whose
+      // follower is in sight, is passed over here; ReadLine takes the rest.
+      const bool passable = stop < end &&
+                            (*stop == '\n' || (*stop == '\r' && stop + 1 < end && stop[1] != 0)) &&
+                            stop - line <= kMaxTextLength;
+      if (!passable) {
+        open.position = static_cast<std::size_t>(line - bytes);
+        return;
+      }
+      line = stop + 1;
+      if (*stop == '\r' && *line == '\n') ++line;
+      if (line == end) break;
+    }
+    open.position = open.length;
+  }
+}
+
 std::string TextFiles::ReadLine(int channel) {
   Channel& open = InputChannel(channel);
   if (ReadCharacter(open) == kEnd) throw Failure(kInputPastEndOfFile);
@@ -155,45 +312,36 @@ std::string TextFiles::ReadLine(int channel) {
 
   try {
     std::string line;
-    // A carriage return right after a line feed belongs to the line.
-    bool after_line_feed = false;
     while (true) {
       if (open.position == open.length) {
         if (ReadCharacter(open) == kEnd) return line;
         --open.position;
       }
       const char* const bytes = open.buffer.data();
-      std::size_t run_end = open.position;
-      while (run_end < open.length && !kLineStops[static_cast<unsigned char>(bytes[run_end])]) {
-        ++run_end;
-      }
+      const std::size_t run_end = static_cast<std::size_t>(
+          FindLineStop(bytes + open.position, bytes + open.length) - bytes);
       if (run_end > open.position) {
         Append(line, bytes + open.position, run_end - open.position);
         open.position = run_end;
-        after_line_feed = false;
         continue;
       }
-      switch (static_cast<unsigned char>(bytes[open.position])) {
+      switch (static_cast<unsigned char>(bytes[open.position++])) {
         case kEndOfFileMark:
+          --open.position;  // the mark stays unread
           open.at_end = true;
           return line;
-        case 0:  // dropped as if it were not there
-          ++open.position;
+        case 0:  // dropped as if it were not there, and so is the run it starts
+          open.position = static_cast<std::size_t>(
+              SkipZeros(bytes + open.position, bytes + open.length) - bytes);
           break;
         case '\n':
-          Append(line, "\n", 1);
-          ++open.position;
-          after_line_feed = true;
-          break;
-        default:  // '\r'
-          ++open.position;
-          if (after_line_feed) {
-            Append(line, "\r", 1);
-            after_line_feed = false;
-            break;
-          }
-          if (const int next = ReadCharacter(open); next != kEnd && next != '\n') --open.position;
           return line;
+        default: {  // '\r': one LF after it (byte 0s between them dropped) is part of the line end
+          int next = ReadCharacter(open);
+          while (next == 0) next = ReadCharacter(open);
+          if (next != kEnd && next != '\n') --open.position;
+          return line;
+        }
       }
     }
   } catch (const std::bad_alloc&) {
@@ -202,10 +350,6 @@ std::string TextFiles::ReadLine(int channel) {
 }
 
 void TextFiles::Flush(Channel& open) {
-  if (open.emptying_pending) {
-    file_system_.Truncate(open.file);
-    open.emptying_pending = false;
-  }
   if (open.length == 0) return;
   const std::size_t taken = file_system_.Write(open.file, {open.buffer.data(), open.length});
   if (taken < open.length) throw Failure(kDiskFull);
@@ -234,10 +378,7 @@ void TextFiles::WriteText(int channel, std::string_view text) {
   try {
     Put(open, text);
   } catch (const Failure& failure) {
-    if (failure.number() == kDiskFull) {
-      file_system_.Close(open.file);
-      channels_[channel].reset();
-    }
+    if (failure.number() == kDiskFull) DiscardChannel(channel);
     throw;
   }
 }
@@ -264,13 +405,30 @@ void TextFiles::CloseChannel(int channel) {
   CheckNumber(channel);
   std::unique_ptr<Channel> open = std::move(channels_[channel]);
   if (!open) return;
-  try {
-    if (open->mode == Channel::Mode::kOutput) Flush(*open);
-  } catch (const Failure&) {
-    file_system_.Close(open->file);
-    throw;
+  if (open->mode == Channel::Mode::kOutput) {
+    try {
+      Flush(*open);
+    } catch (...) {
+      file_system_.Discard(open->file);
+      throw;
+    }
   }
   file_system_.Close(open->file);
+}
+
+void TextFiles::DiscardChannel(int channel) {
+  CheckNumber(channel);
+  const std::unique_ptr<Channel> open = std::move(channels_[channel]);
+  if (!open) return;
+  try {
+    if (open->mode == Channel::Mode::kOutput) {
+      file_system_.Discard(open->file);
+    } else {
+      file_system_.Close(open->file);
+    }
+  } catch (...) {
+    // Closed all the same; there is nothing left to keep.
+  }
 }
 
 void TextFiles::CloseAll() {

@@ -1,23 +1,32 @@
 #pragma once
 
 // Numbered text-file channels 1 to 255 on a DOS-style file system, read and
-// written through a 512-byte buffer each.
+// written through a buffer of 64 KiB each.
+//
+// Lines are read with the universal rule, so files from Unix and old Mac
+// editors read as their author sees them: CR LF, a lone CR and a lone LF each
+// end one line. Byte 26 ends the file; lines are written with CR LF.
 //
 // Choices where the channel rules leave room:
 // - Reading a channel open for output is "Bad file mode", as writing to an
 //   input channel is; any operation on a number outside 1 to 255 (closing
 //   included) is "Bad file name or number".
-// - A byte 0 is dropped as if it were not there: a carriage return after
-//   "line feed, byte 0" still belongs to the line.
+// - A byte 0 is dropped as if it were not there: CR, byte 0, LF is one line
+//   end.
 // - A line fails with "Out of string space" as soon as it passes 32,767
 //   characters; what was read of it is gone, the rest is the next line.
 // - A write the host refuses ("Path/File access error") leaves the channel
 //   open with its bytes still waiting; a full disk closes it at once.
+// - An output channel replaces its file only when it is closed, whole (see
+//   FileSystem::OpenOutput): a full disk, a failed close, DiscardChannel or
+//   the destructor leave the old file as it was, or no file.
 // - CloseAll closes every channel and then raises the first failure met.
-//   The destructor closes whatever is open and tells nobody of failures.
+//   The destructor discards whatever is still open and tells nobody.
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,9 +35,14 @@
 namespace parrotly {
 
 class FileSystem;  // console/file_system.h: the DOS names on the host
+struct DosPath;
 
 class TextFiles {
  public:
+  // Large blocks: a file is read and written with few host calls, and a
+  // channel's buffer is still small beside the run's memory.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   explicit TextFiles(FileSystem& file_system);
   ~TextFiles();
   TextFiles(const TextFiles&) = delete;
@@ -38,15 +52,25 @@ class TextFiles {
   void OpenOutput(std::string_view name, int channel);
   bool AtEnd(int channel);
   std::string ReadLine(int channel);
+  // Passes over the lines ahead that hold none of the words (letters a to z
+  // compared without regard to case; each word of letters and not empty),
+  // stopping at the first line that may hold one, or at the end. Reading
+  // every line and dropping those without a word gives the same: a line it
+  // cannot judge cheaply is left for ReadLine, failures included.
+  void PassOverLinesWithout(int channel, std::span<const std::string_view> words);
   void WriteText(int channel, std::string_view text);
   void EndLine(int channel);
   void TabTo(int channel, int column);
   void CloseChannel(int channel);
+  // Closes the channel without its output: the file stays as it was before
+  // the channel was opened. A channel that is not open is ignored.
+  void DiscardChannel(int channel);
   void CloseAll();
 
  private:
   struct Channel;
 
+  DosPath Resolve(std::string_view name);
   Channel& OpenChannel(int channel);
   Channel& InputChannel(int channel);
   Channel& OutputChannel(int channel);

@@ -25,6 +25,7 @@ void Run(const std::string& command_line) {
       .screen = screen,
       .files = files,
       .standard_output = redirected != nullptr ? *redirected : screen_output,
+      .standard_error = &platform->standard_error(),
       .console_in_and_out = platform->console_in_and_out(),
   };
 

@@ -109,6 +109,19 @@ class Run {
     }
   }
 
+  // The one line a script's user sees of a reply that was not written; the
+  // failure regime itself stays silent about it.
+  void TellReplyNotWritten(std::string_view why) const {
+    if (devices_.standard_error == nullptr) return;
+    std::string line = "parrotly: the reply was not written to ";
+    line += values_.names.WorkDir;
+    line += values_.names.ReplyFile;
+    line += ": ";
+    line += why;
+    line += '\n';
+    devices_.standard_error->Write(line);
+  }
+
   const RunDevices& devices_;
   RunValues values_;
   int step_ = 0;
@@ -154,7 +167,15 @@ void Run::Stages(std::string_view command_line) {
   v.lines = LoadMessage(files, v.names);
   Step(14);
   v.style = StyleMenu(screen, v.header, v.lines, [&] { return LoadMessage(files, v.names); });
-  WriteReply(files, v.names, *v.style, v.header, v.lines);
+  try {
+    WriteReply(files, v.names, *v.style, v.header, v.lines);
+  } catch (const Failure& failure) {
+    TellReplyNotWritten(FailureMessage(failure.number()));
+    throw;
+  } catch (const RunStopped&) {
+    TellReplyNotWritten("the run was stopped");
+    throw;
+  }
   Step(kFinishStep);
   Finish(screen, files);
 }

@@ -20,6 +20,9 @@ struct RunDevices {
   TextScreen& screen;
   TextFiles& files;
   StandardOutput& standard_output;
+  // Standard error, for the one line about a reply that was not written;
+  // none in most tests.
+  StandardOutput* standard_error = nullptr;
   // Both standard input and standard output are the console: the failure
   // report ends with the closing wait.
   bool console_in_and_out = false;

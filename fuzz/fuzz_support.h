@@ -47,10 +47,11 @@ class MemoryFileSystem : public FileSystem {
     if (found == files.end()) throw Failure(kFileNotFound);
     return Add(found->first);
   }
-  Output OpenOutput(const DosPath& path) override {
-    const bool existed = files.count(path.full) != 0;
-    files[path.full];
-    return {Add(path.full), existed};
+  // What is written stays apart until the close puts it in the file's place.
+  HostFile OpenOutput(const DosPath& path) override {
+    const HostFile file = Add(path.full);
+    open_.back().output = true;
+    return file;
   }
   std::size_t Read(HostFile file, std::span<char> bytes) override {
     Open& open = open_.at(static_cast<std::size_t>(file));
@@ -66,18 +67,23 @@ class MemoryFileSystem : public FileSystem {
   }
   std::size_t Write(HostFile file, std::span<const char> bytes) override {
     Open& open = open_.at(static_cast<std::size_t>(file));
-    std::string& data = files.at(open.name);
+    Check(open.output && !open.name.empty(), "a write to a file not open for output");
+    std::string& data = open.written;
     const std::size_t room = write_limit - std::min(write_limit, data.size());
     const std::size_t count = std::min(room, bytes.size());
     data.append(bytes.data(), count);
     return count;
   }
-  void Truncate(HostFile file) override {
-    files.at(open_.at(static_cast<std::size_t>(file)).name).clear();
-  }
   void Close(HostFile file) override {
     Open& open = open_.at(static_cast<std::size_t>(file));
     Check(!open.name.empty(), "a host file closed twice");
+    if (open.output) files[open.name] = std::move(open.written);
+    open.name.clear();
+  }
+  void Discard(HostFile file) override {
+    Open& open = open_.at(static_cast<std::size_t>(file));
+    Check(!open.name.empty(), "a host file closed twice");
+    Check(open.output, "an input discarded");
     open.name.clear();
   }
 
@@ -95,9 +101,11 @@ class MemoryFileSystem : public FileSystem {
   struct Open {
     std::string name;
     std::size_t position = 0;
+    bool output = false;
+    std::string written;
   };
   HostFile Add(const std::string& name) {
-    open_.push_back({name, 0});
+    open_.push_back({name, 0, false, {}});
     return static_cast<HostFile>(open_.size() - 1);
   }
 
@@ -118,11 +126,10 @@ inline std::string FileBytes(const std::uint8_t* data, std::size_t size, bool re
 }
 
 // The lines a text file holds, worked out byte by byte from the line rules
-// and nothing else: the file ends at its first byte 26; a CR ends a line and
-// takes one LF right after it along; a LF is an ordinary character and so is
-// a CR right after a LF; a byte 0 is dropped as if it were not there; the end
-// of the file ends the last line. A line that would grow past the longest
-// text stops the reading.
+// and nothing else: the file ends at its first byte 26; a byte 0 is dropped as
+// if it were not there; a LF ends a line, and so does a CR, which takes one LF
+// right after it along; the end of the file ends the last line. A line that
+// would grow past the longest text stops the reading.
 struct ModelLines {
   std::vector<std::string> lines;
   bool too_long = false;  // reading the next line runs out of string space
@@ -130,19 +137,21 @@ struct ModelLines {
 
 inline ModelLines SplitLines(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::string text;
+  for (const char c : bytes) {
+    if (c != '\0') text += c;
+  }
   ModelLines model;
   std::size_t i = 0;
-  while (i < bytes.size()) {
+  while (i < text.size()) {
     std::string line;
-    bool after_line_feed = false;
-    while (i < bytes.size()) {
-      const char c = bytes[i++];
-      if (c == '\0') continue;
-      if (c == '\r' && !after_line_feed) {
-        if (i < bytes.size() && bytes[i] == '\n') ++i;
+    while (i < text.size()) {
+      const char c = text[i++];
+      if (c == '\n') break;
+      if (c == '\r') {
+        if (i < text.size() && text[i] == '\n') ++i;
         break;
       }
-      after_line_feed = c == '\n';
       if (line.size() == static_cast<std::size_t>(kMaxTextLength)) {
         model.too_long = true;
         return model;

@@ -18,7 +18,7 @@ using parrotly::fuzzing::MemoryFileSystem;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   MemoryFileSystem host;
-  // 0: whole 512-byte blocks; otherwise short reads cycling 1 .. pattern.
+  // 0: whole blocks; otherwise short reads cycling through the pattern.
   const unsigned pattern = data[0] % 16;
   for (unsigned chunk = 1; chunk <= pattern; ++chunk) host.read_chunks.push_back(chunk * 37 % 513);
   const std::string bytes = parrotly::fuzzing::FileBytes(data + 1, size - 1, data[0] & 0x80);

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include "console/failure.h"
+#include "console/string_rules.h"
 #include "posix/unique_fd.h"
 
 namespace parrotly {
@@ -71,10 +74,12 @@ int ReadWriteRefusal(int fd, Access access) {
   }
 }
 
-// The host name of the entry of `dir` that the canonical part names.
+// The host name of the entry of `dir` that the part names: by its DOS form,
+// or for a part kept as the host spells it, by the name upper-cased.
 std::optional<std::string> FindEntry(int dir, const std::string& part, Access access) {
   struct stat info {};
   if (::fstatat(dir, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return part;
+  const bool host_spelled = IsHostSpelledPart(part);
 
   const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) RaiseDirectoryError(errno, access);
@@ -89,7 +94,9 @@ std::optional<std::string> FindEntry(int dir, const std::string& part, Access ac
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (found && name.compare(*found) >= 0) continue;
-    if (DosPartForm(name) == part) found = std::string(name);
+    if (host_spelled ? UpperCase(name) == part : DosPartForm(name) == part) {
+      found = std::string(name);
+    }
   }
   ::closedir(entries);
   return found;
@@ -142,7 +149,7 @@ std::optional<std::vector<std::string>> DosSpelling(const std::filesystem::path&
   std::vector<std::string> parts;
   for (const auto& host_part : relative) {
     if (host_part == ".") continue;
-    auto form = DosPartForm(host_part.native());
+    auto form = HostPartSpelling(host_part.native());
     if (host_part == ".." || !form) return std::nullopt;
     parts.push_back(std::move(*form));
   }
@@ -158,14 +165,36 @@ std::filesystem::path Canonical(const std::filesystem::path& p) {
 }  // namespace
 
 HostFileSystem::HostFileSystem(const std::filesystem::path& c_root,
-                               const std::filesystem::path& current_directory)
-    : c_root_(Canonical(c_root)) {
+                               const std::filesystem::path& current_directory,
+                               std::function<bool()> stop_requested)
+    : c_root_(Canonical(c_root)), stop_requested_(std::move(stop_requested)) {
   drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory))});
 }
 
 std::filesystem::path HostFileSystem::HostPathOf(const DosPath& path) const {
   const Located located = Locate(c_root_, path, Access::kOutput);
   return located.dir_path / (located.entry ? *located.entry : LowerCase(path.parts.back()));
+}
+
+HostFileSystem::~HostFileSystem() {
+  while (!outputs_.empty()) Discard(outputs_.begin()->first);
+}
+
+void HostFileSystem::CheckStop() const {
+  if (stop_requested_ && stop_requested_()) throw RunStopped{RunStopped::Why::kHangUp};
+}
+
+bool HostFileSystem::HasHostEntry(char drive, std::span<const std::string> directory,
+                                  std::string_view part) {
+  if (drive != 'C') return false;
+  DosPath path;
+  path.parts.assign(directory.begin(), directory.end());
+  path.parts.emplace_back(part);
+  try {
+    return Locate(c_root_, path, Access::kInput).entry.has_value();
+  } catch (const Failure&) {
+    return false;  // no such directory: no such entry
+  }
 }
 
 HostFile HostFileSystem::OpenInput(const DosPath& path) {
@@ -195,39 +224,32 @@ HostFile HostFileSystem::OpenInput(const DosPath& path) {
   return file.release();
 }
 
-FileSystem::Output HostFileSystem::OpenOutput(const DosPath& path) {
-  const Located located = Locate(c_root_, path, Access::kOutput);
-  const int dir = located.dir.get();
+namespace {
 
-  if (!located.entry) {
-    const std::string name = LowerCase(path.parts.back());
-    const int file =
-        ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (file >= 0) return {file, false};
-    switch (errno) {
-      case ENOSPC:
-      case EDQUOT:
-      case EMLINK:
-      case EMFILE:
-      case ENFILE:
-      case ENOMEM:
-        throw Failure(kTooManyFiles);
-      case ENOENT:
-      case ENOTDIR:
-        throw Failure(kPathNotFound);
-      default:
-        throw Failure(kPathFileAccessError);
-    }
+[[noreturn]] void RaiseCreateError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      throw Failure(kTooManyFiles);
+    case ENOENT:
+    case ENOTDIR:
+      throw Failure(kPathNotFound);
+    default:
+      throw Failure(kPathFileAccessError);
   }
+}
 
-  const std::string& name = *located.entry;
-  // O_CREAT so that a symbolic link to a missing file is followed as the host does.
-  UniqueFd file(
-      ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-  if (file.get() < 0) {
+// The checks an existing regular file passes before it may be replaced: the
+// host would let it be written, it is not read-only, nobody holds a lock on it.
+void CheckReplaceable(int dir, const std::string& name) {
+  UniqueFd probe(
+      ::openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (probe.get() < 0) {
     switch (errno) {
-      case EISDIR:
-        throw Failure(kPathFileAccessError);
       case EACCES:
       case EPERM:
       case EROFS:
@@ -237,21 +259,117 @@ FileSystem::Output HostFileSystem::OpenOutput(const DosPath& path) {
       case ENOENT:
       case ENOTDIR:
         throw Failure(kPathNotFound);
+      case ELOOP:  // it turned into a link on the way
+        throw Failure(kPathFileAccessError);
       default:
         throw Failure(kTooManyFiles);
     }
   }
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) throw Failure(kTooManyFiles);
-  if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
-    throw Failure(ReadWriteRefusal(file.get(), Access::kOutput));
+  if (::fstat(probe.get(), &info) != 0) throw Failure(kTooManyFiles);
+  if ((info.st_mode & S_IWUSR) == 0) throw Failure(ReadWriteRefusal(probe.get(), Access::kOutput));
+  if (LockedByOther(probe.get(), Access::kOutput)) throw Failure(kPermissionDenied);
+}
+
+// A name for a file of our own in the directory, unused so far.
+std::string TemporaryName(int attempt) {
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ".parrotly-" + std::to_string(::getpid()) + "-" + std::to_string(ticks) + "-" +
+         std::to_string(attempt);
+}
+
+// A new file in the directory that nobody sees until it is linked in: an
+// unnamed one where the file system has them (nothing is left behind, even
+// by SIGKILL), else a hidden named one. `named` gets the name of the latter.
+UniqueFd CreateTemporary(int dir, mode_t mode, std::string& named) {
+  UniqueFd file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (file.get() >= 0) return file;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseCreateError(errno);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TemporaryName(attempt);
+    file.Reset(::openat(dir, name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
+    if (file.get() >= 0) {
+      named = name;
+      return file;
+    }
+    if (errno != EEXIST) break;
   }
-  ClearNonBlocking(file.get());
-  if (LockedByOther(file.get(), Access::kOutput)) throw Failure(kPermissionDenied);
-  return {file.release(), true};
+  RaiseCreateError(errno);
+}
+
+// Gives an unnamed file the name `as` in the directory; false with errno set.
+bool LinkUnnamed(int fd, int dir, const std::string& as) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), dir, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Without /proc; this one needs a privilege most runs do not have.
+  return ::linkat(fd, "", dir, as.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+int PlacingFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? kDiskFull : kPathFileAccessError;
+}
+
+}  // namespace
+
+HostFile HostFileSystem::OpenOutput(const DosPath& path) {
+  Located located = Locate(c_root_, path, Access::kOutput);
+  const int dir = located.dir.get();
+  Output output;
+  std::optional<struct stat> old;
+
+  if (located.entry) {
+    output.name = *located.entry;
+    struct stat entry {};
+    if (::fstatat(dir, output.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      RaiseCreateError(errno);
+    }
+    if (S_ISDIR(entry.st_mode)) throw Failure(kPathFileAccessError);
+    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+      // A device or pipe cannot be replaced: it is written where it is.
+      UniqueFd file(::openat(dir, output.name.c_str(),
+                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      if (file.get() < 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS) {
+          throw Failure(RefusalOf(dir, output.name, Access::kOutput));
+        }
+        throw Failure(kTooManyFiles);
+      }
+      ClearNonBlocking(file.get());
+      if (LockedByOther(file.get(), Access::kOutput)) throw Failure(kPermissionDenied);
+      output.in_place = true;
+      const int fd = file.release();
+      outputs_.emplace(fd, std::move(output));
+      return fd;
+    }
+    // A symbolic link is replaced itself, never followed: a packet could
+    // have planted it to have the reply written anywhere.
+    if (S_ISREG(entry.st_mode)) {
+      CheckReplaceable(dir, output.name);
+      old = entry;
+    }
+  } else {
+    output.name = LowerCase(path.parts.back());
+  }
+
+  UniqueFd file = CreateTemporary(dir, 0666, output.temporary);
+  if (old) {
+    // The reply keeps the old file's permission bits (not its set-id bits),
+    // and its owner where this process may give it one.
+    ::fchmod(file.get(), old->st_mode & 0777);
+    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(file.get(), old->st_uid, old->st_gid);
+    }
+  }
+  output.dir = std::move(located.dir);
+  const int fd = file.release();
+  outputs_.emplace(fd, std::move(output));
+  return fd;
 }
 
 std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
+  CheckStop();
   const int fd = Descriptor(file);
   while (true) {
     const ssize_t got = ::read(fd, bytes.data(), bytes.size());
@@ -261,6 +379,7 @@ std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
 }
 
 std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
+  CheckStop();
   const int fd = Descriptor(file);
   while (true) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
@@ -270,7 +389,7 @@ std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
         continue;
       case ENOSPC:
       case EDQUOT:
-      case EFBIG:
+      case EFBIG:  // a file-size limit; SIGXFSZ is ignored by the platform
         return 0;
       default:
         throw Failure(ReadWriteRefusal(fd, Access::kOutput));
@@ -278,16 +397,70 @@ std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
   }
 }
 
-void HostFileSystem::Truncate(HostFile file) {
+void HostFileSystem::Close(HostFile file) {
   const int fd = Descriptor(file);
-  struct stat info {};
-  // Devices and pipes have no length to cut.
-  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) return;
-  if (::ftruncate(fd, 0) != 0) throw Failure(ReadWriteRefusal(fd, Access::kOutput));
+  const auto found = outputs_.find(fd);
+  if (found == outputs_.end()) {
+    ::close(fd);
+    return;
+  }
+  if (found->second.in_place) {
+    Discard(file);  // nothing to put anywhere: the bytes are written
+    return;
+  }
+  try {
+    CheckStop();
+    Place(fd, found->second);
+  } catch (...) {
+    Discard(file);
+    throw;
+  }
+  outputs_.erase(found);
+  // Errors of the final close are not reported: the reply is in place by then.
+  ::close(fd);
 }
 
-void HostFileSystem::Close(HostFile file) {
-  ::close(Descriptor(file));
+void HostFileSystem::Place(int fd, const Output& output) {
+  // The bytes reach the disk before the name does, so that a crash of the
+  // machine cannot leave an empty reply in place of the old one.
+  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    throw Failure(PlacingFailure(errno));
+  }
+  const int dir = output.dir.get();
+  if (!output.temporary.empty()) {
+    if (::renameat(dir, output.temporary.c_str(), dir, output.name.c_str()) != 0) {
+      throw Failure(PlacingFailure(errno));
+    }
+    return;
+  }
+  // No file of that name: the reply appears at once, whole.
+  if (LinkUnnamed(fd, dir, output.name)) return;
+  if (errno != EEXIST) throw Failure(PlacingFailure(errno));
+  // One there to replace: a name of our own, then a rename over the old one.
+  // Only a SIGKILL in the moment between the two leaves that name behind.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TemporaryName(attempt);
+    if (LinkUnnamed(fd, dir, name)) {
+      if (::renameat(dir, name.c_str(), dir, output.name.c_str()) == 0) return;
+      const int error = errno;
+      ::unlinkat(dir, name.c_str(), 0);
+      throw Failure(PlacingFailure(error));
+    }
+    if (errno != EEXIST) throw Failure(PlacingFailure(errno));
+  }
+  throw Failure(kPathFileAccessError);
+}
+
+void HostFileSystem::Discard(HostFile file) {
+  const int fd = Descriptor(file);
+  const auto found = outputs_.find(fd);
+  if (found != outputs_.end()) {
+    if (!found->second.temporary.empty()) {
+      ::unlinkat(found->second.dir.get(), found->second.temporary.c_str(), 0);
+    }
+    outputs_.erase(found);
+  }
+  ::close(fd);
 }
 
 }  // namespace parrotly

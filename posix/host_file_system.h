@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/file_system.h"
+#include "posix/unique_fd.h"
 
 namespace parrotly {
 
@@ -15,18 +19,29 @@ namespace parrotly {
 //
 // Names: each canonical part is looked up in its host directory. A host entry
 // matches when its own name, put into the same canonical form, equals the part;
-// an entry with exactly the part's bytes wins, otherwise the first match in
-// byte order of the host names. Host names no DOS name can spell never match.
-// A file that matches nothing and is opened for output is created under its
-// part in lower case, mode 0666 less the umask; directories are never created.
-// Symbolic links are followed.
+// a part kept as the host spells it (a hidden folder, first.m.last) matches
+// the entry whose name upper-cased equals it. An entry with exactly the part's
+// bytes wins, otherwise the first match in byte order of the host names. Host
+// names with characters no DOS name may hold never match.
+// Symbolic links are followed, except the reply's own name (below).
 //
-// The current directory is the canonical form of each host directory from
-// c_root down to current_directory. When one of them has no DOS spelling, or
+// The current directory is the spelling of each host directory from c_root
+// down to current_directory (HostPartSpelling). When one of them has none, or
 // current_directory is not inside c_root, C: has no readable current
 // directory: relative names raise "Device unavailable" and absolute ones work
 // as ever. A relative name is looked up from c_root through the current
-// directory's DOS spelling, exactly as its absolute spelling would be.
+// directory's spelling, exactly as its absolute spelling would be.
+//
+// Output never touches the old file until the whole new one is written: it
+// goes to a new file in the same directory (unnamed, O_TMPFILE, where the file
+// system has them, so that even SIGKILL leaves nothing behind; else a hidden
+// ".parrotly-..." file), which Close syncs and then links or renames into the
+// old one's place. A file that matches nothing gets its part in lower case,
+// mode 0666 less the umask; a replaced file's permission bits (and owner,
+// where the process may set it) are kept. A symbolic link of that name is
+// replaced by the file, never followed. A device or pipe is written where it
+// is, opened without waiting and never cut. Directories are never created.
+// Discard, a failed Close and the destructor leave the old file as it was.
 //
 // Read-only: a file without its owner's write bit is refused for output
 // ("Path/File access error") even when the process could write it (root), as
@@ -48,13 +63,21 @@ namespace parrotly {
 // file the write takes fewer bytes of, or ENOSPC, EDQUOT, EFBIG, "Disk full";
 // no room for a new entry (ENOSPC, EDQUOT, EMLINK) and EMFILE, ENFILE
 // "Too many files" for output; everything else "File not found" for input and
-// "Too many files" for output. Devices and pipes are opened for output
-// without waiting and are never cut to length 0. Errors of the final close are not reported:
-// the bytes have been written by then.
+// "Too many files" for output; a reply that cannot be put in place "Disk full"
+// (ENOSPC, EDQUOT) or "Path/File access error". Errors of the final close are
+// not reported: the reply is in place by then.
+//
+// Stop requests: before every block read and written, and before a reply is
+// put in place, stop_requested is asked; when it says so, RunStopped is
+// raised (and the reply dropped), so that a stop ends even a huge read.
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem(const std::filesystem::path& c_root,
-                 const std::filesystem::path& current_directory);
+                 const std::filesystem::path& current_directory,
+                 std::function<bool()> stop_requested = {});
+  ~HostFileSystem() override;
+  HostFileSystem(const HostFileSystem&) = delete;
+  HostFileSystem& operator=(const HostFileSystem&) = delete;
 
   char CurrentDrive() const override { return 'C'; }
   std::span<const DosDrive> Drives() const override { return drives_; }
@@ -64,16 +87,31 @@ class HostFileSystem : public FileSystem {
   // missing directory.
   std::filesystem::path HostPathOf(const DosPath& path) const;
 
+  bool HasHostEntry(char drive, std::span<const std::string> directory,
+                    std::string_view part) override;
   HostFile OpenInput(const DosPath& path) override;
-  Output OpenOutput(const DosPath& path) override;
+  HostFile OpenOutput(const DosPath& path) override;
   std::size_t Read(HostFile file, std::span<char> bytes) override;
   std::size_t Write(HostFile file, std::span<const char> bytes) override;
-  void Truncate(HostFile file) override;
   void Close(HostFile file) override;
+  void Discard(HostFile file) override;
 
  private:
+  // An output until it is closed or discarded.
+  struct Output {
+    UniqueFd dir;           // the directory that gets the file
+    std::string name;       // the entry the file goes to
+    std::string temporary;  // a named new file, where unnamed ones are not to be had
+    bool in_place = false;  // a device or pipe, written where it is
+  };
+
+  void CheckStop() const;
+  void Place(int fd, const Output& output);
+
   std::filesystem::path c_root_;
   std::vector<DosDrive> drives_;
+  std::function<bool()> stop_requested_;
+  std::map<int, Output> outputs_;  // by descriptor
 };
 
 }  // namespace parrotly

@@ -1,6 +1,7 @@
 #include "posix/posix_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,15 +55,21 @@ bool SameTerminal(int a, int b) {
 
 }  // namespace
 
+DeferredOutput::~DeferredOutput() {
+  if (!held_.empty()) WriteAll(fd_, held_);
+}
+
 void DescriptorOutput::Write(std::string_view bytes) {
   if (!failed_) failed_ = !WriteAll(fd_, bytes);
 }
 
-PosixPlatform::PosixPlatform() : raw_output_(STDOUT_FILENO) {
+PosixPlatform::PosixPlatform() : error_output_(STDERR_FILENO), raw_output_(STDOUT_FILENO) {
   FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const bool keyboard_is_terminal = ::isatty(STDIN_FILENO) == 1;
+  keyboard_is_terminal_ = keyboard_is_terminal;
   stdout_is_terminal_ = ::isatty(STDOUT_FILENO) == 1;
   int screen_fd = STDOUT_FILENO;
   if (stdout_is_terminal_) {
@@ -102,7 +109,25 @@ PosixPlatform::PosixPlatform() : raw_output_(STDOUT_FILENO) {
   std::error_code error;
   std::filesystem::path current = std::filesystem::current_path(error);
   if (error) current = "/";
-  file_system_ = std::make_unique<HostFileSystem>("/", current);
+  screen_fd_ = screen_fd;
+  file_system_ = std::make_unique<HostFileSystem>("/", current, [this] { return StopRequested(); });
+}
+
+bool PosixPlatform::StopRequested() {
+  // At a menu SIGINT is Ctrl+C, the way out; while a file is read or written
+  // no key is looked at, so it ends the run as the stop signals do.
+  if (guard_->StopRequested() || guard_->TakeInterrupt()) return true;
+  // The terminal is looked at now and then only: each look is a system call,
+  // and the file system asks before every block.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_terminal_check_ < std::chrono::milliseconds(10)) return false;
+  last_terminal_check_ = now;
+  pollfd terminals[2] = {{keyboard_is_terminal_ ? STDIN_FILENO : -1, 0, 0}, {screen_fd_, 0, 0}};
+  if (::poll(terminals, 2, 0) <= 0) return false;
+  for (const pollfd& t : terminals) {
+    if (t.fd >= 0 && (t.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  }
+  return false;
 }
 
 PosixPlatform::~PosixPlatform() {

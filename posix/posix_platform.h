@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "console/platform.h"
 #include "posix/host_file_system.h"
@@ -10,6 +12,22 @@
 #include "posix/unique_fd.h"
 
 namespace parrotly {
+
+// Standard error, held until the platform goes and written after the
+// terminal is given back, so that it neither scribbles on the screen nor is
+// wiped by the end frame.
+class DeferredOutput : public StandardOutput {
+ public:
+  explicit DeferredOutput(int fd) : fd_(fd) {}
+  ~DeferredOutput() override;
+  DeferredOutput(const DeferredOutput&) = delete;
+  DeferredOutput& operator=(const DeferredOutput&) = delete;
+  void Write(std::string_view bytes) override { held_.append(bytes); }
+
+ private:
+  int fd_;
+  std::string held_;
+};
 
 // Standard output redirected to a file or pipe: the bytes as they are.
 class DescriptorOutput : public StandardOutput {
@@ -26,8 +44,10 @@ class DescriptorOutput : public StandardOutput {
 // in raw mode, or a pipe or file of keys); the screen is standard output when
 // that is a terminal, else /dev/tty, else nowhere. Drive C:\ is / and the
 // current directory is the process's. SIGPIPE is ignored, so a closed pipe on
-// standard output cannot end the run with another exit code. The terminal is
-// given back (the end frame, then its modes) when the platform goes.
+// standard output cannot end the run with another exit code; SIGXFSZ too, so
+// that a file-size limit is a failed write. The terminal is given back (the
+// end frame, then its modes) when the platform goes, and then what went to
+// standard error is written.
 class PosixPlatform : public Platform {
  public:
   PosixPlatform();
@@ -39,11 +59,20 @@ class PosixPlatform : public Platform {
   Keyboard& keyboard() override { return *keyboard_; }
   FileSystem& file_system() override { return *file_system_; }
   StandardOutput* redirected_output() override;
+  StandardOutput& standard_error() override { return error_output_; }
   bool console_in_and_out() const override { return console_in_and_out_; }
 
  private:
+  // A stop signal came, or the terminal has gone: the file system then ends
+  // even a long read or write.
+  bool StopRequested();
+
   // In the order they are made; they go in the reverse order.
+  DeferredOutput error_output_;
   UniqueFd tty_;
+  int screen_fd_ = -1;
+  bool keyboard_is_terminal_ = false;
+  std::chrono::steady_clock::time_point last_terminal_check_{};
   bool stdout_is_terminal_ = false;
   bool console_in_and_out_ = false;
   std::unique_ptr<TerminalGuard> guard_;

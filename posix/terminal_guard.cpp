@@ -48,12 +48,13 @@ constexpr std::array<Wakening, 9> kWakeSignals{{
 }};
 constexpr std::array<int, 3> kJobSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 
-// The signals whose default action ends the process, besides those above and
-// SIGPIPE (ignored: a closed pipe must not change the exit code). The
-// real-time signals are added at run time.
-constexpr std::array<int, 17> kFatalSignals{
-    SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS, SIGUSR1,   SIGUSR2,
-    SIGALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR, SIGSTKFLT,
+// The signals whose default action ends the process, besides those above,
+// SIGPIPE (ignored: a closed pipe must not change the exit code) and SIGXFSZ
+// (ignored: a file-size limit is a failed write, and the old reply stays).
+// The real-time signals are added at run time.
+constexpr std::array<int, 16> kFatalSignals{
+    SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS, SIGUSR1,
+    SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR, SIGSTKFLT,
 };
 
 // Indexed by signal number: what was there before the guard.

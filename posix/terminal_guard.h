@@ -23,7 +23,9 @@ namespace parrotly {
 // Every other signal whose default action ends the process (crashes, SIGUSR1,
 // SIGALRM, SIGXCPU, real-time signals, ...) restores the modes and resets the
 // screen's colours and cursor inside the handler, then ends the process with
-// that signal. A signal the run was started with ignored stays ignored.
+// that signal. A signal the run was started with ignored stays ignored, and
+// SIGXFSZ is left as the platform set it (ignored: a file-size limit is then
+// a failed write).
 //
 // One guard at a time: signal handlers can only reach process-wide state.
 class TerminalGuard {

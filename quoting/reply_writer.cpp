@@ -36,10 +36,10 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
   };
 }
 
-void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
-                const MessageLines& lines) {
-  files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
+namespace {
 
+void WriteStyle(TextFiles& files, QuoteStyle style, const Header& header,
+                const MessageLines& lines) {
   switch (style) {
     case QuoteStyle::kSimple:
       WriteLine(files, SimpleHeaderPieces(header));
@@ -62,6 +62,23 @@ void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, co
   for (const std::string& line : lines) {
     files.WriteText(kReplyChannel, LeftPart(line, kBodyWidth));
     files.EndLine(kReplyChannel);
+  }
+}
+
+}  // namespace
+
+void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
+                const MessageLines& lines) {
+  // The writer closes the reply itself: only a reply written whole takes the
+  // old one's place, and whatever goes wrong on the way leaves the old one as
+  // it was (or no file).
+  try {
+    files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
+    WriteStyle(files, style, header, lines);
+    files.CloseChannel(kReplyChannel);
+  } catch (...) {
+    files.DiscardChannel(kReplyChannel);
+    throw;
   }
 }
 

@@ -14,8 +14,10 @@ namespace parrotly {
 std::vector<std::string> SimpleHeaderPieces(const Header& header);
 std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
-// Writes WorkDir + ReplyFile on channel 3 in the style. The channel stays
-// open: closing it (Finish) writes out the rest.
+// Writes WorkDir + ReplyFile on channel 3 in the style and closes it, which
+// puts the reply in the old one's place. On any failure or stop the channel
+// is discarded, so the old reply stays as it was (or there is none), and the
+// failure goes on.
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
                 const MessageLines& lines);
 

@@ -26,7 +26,11 @@ ConfigNames ReadConfiguration(TextFiles& files, std::string_view path) {
       {"QUOTEDFILE", &names.QuotedFile},
       {"REPLYFILE", &names.ReplyFile},
   }};
-  while (!files.AtEnd(kChannel)) {
+  // Lines without a key change nothing: they are passed over unread.
+  static constexpr std::array<std::string_view, 3> kKeys{"WORK", "QUOTEDFILE", "REPLYFILE"};
+  while (true) {
+    files.PassOverLinesWithout(kChannel, kKeys);
+    if (files.AtEnd(kChannel)) break;
     const std::string line = UpperCase(files.ReadLine(kChannel));
     for (const auto& [key, target] : keys) {
       if (FindText(line, key) == 0) continue;

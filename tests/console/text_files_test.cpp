@@ -24,28 +24,33 @@ class CountingFileSystem : public FileSystem {
   explicit CountingFileSystem(FileSystem& host) : host_(host) {}
   char CurrentDrive() const override { return host_.CurrentDrive(); }
   std::span<const DosDrive> Drives() const override { return host_.Drives(); }
+  bool HasHostEntry(char drive, std::span<const std::string> directory,
+                    std::string_view part) override {
+    return host_.HasHostEntry(drive, directory, part);
+  }
   HostFile OpenInput(const DosPath& path) override { return host_.OpenInput(path); }
-  Output OpenOutput(const DosPath& path) override { return host_.OpenOutput(path); }
+  HostFile OpenOutput(const DosPath& path) override { return host_.OpenOutput(path); }
   std::size_t Read(HostFile file, std::span<char> bytes) override {
     ++reads;
-    return host_.Read(file, bytes);
+    return host_.Read(file, bytes.first(std::min(bytes.size(), read_limit)));
   }
   std::size_t Write(HostFile file, std::span<const char> bytes) override {
     ++writes;
     written.push_back(bytes.size());
     return host_.Write(file, bytes.first(std::min(bytes.size(), write_limit)));
   }
-  void Truncate(HostFile file) override {
-    ++truncates;
-    host_.Truncate(file);
-  }
   void Close(HostFile file) override { host_.Close(file); }
+  void Discard(HostFile file) override {
+    ++discards;
+    host_.Discard(file);
+  }
 
   int reads = 0;
   int writes = 0;
-  int truncates = 0;
+  int discards = 0;
   std::vector<std::size_t> written;
   std::size_t write_limit = SIZE_MAX;  // fewer bytes taken: a full disk
+  std::size_t read_limit = SIZE_MAX;   // short reads, as a pipe or a slow disk gives
 
  private:
   FileSystem& host_;
@@ -86,47 +91,104 @@ TEST_F(TextFilesTest, ReadsLinesByteForByte) {
        "A\r\n",
        {}},
       {"CR CR LF gives an empty line", "A\r\r\nB\r\n", {"A", "", "B"}},
-      {"LF after CR LF starts the next line", "A\r\n\nB\r\n", {"A", "\nB"}},
-      {"line feeds only", "A\nB\n", {"A\nB\n"}},
-      {"CR right after LF belongs to the line", "A\n\rB\r\n", {"A\n\rB"}},
-      {"only one CR after LF belongs to the line", "A\n\r\rB", {"A\n\r", "B"}},
+      {"LF after CR LF is an empty line", "A\r\n\nB\r\n", {"A", "", "B"}},
+      {"line feeds only", "A\nB\n", {"A", "B"}},
+      {"LF CR is two line ends", "A\n\rB\r\n", {"A", "", "B"}},
+      {"lone CRs", "A\rB\r", {"A", "B"}},
+      {"mixed line ends", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+      {"LF at the very end", "A\n", {"A"}},
+      {"LF alone", "\n", {""}},
+      {"two LFs", "\n\n", {"", ""}},
+      {"byte 0 between CR and LF", std::string("A\r\0\nB", 6), {"A", "B"}},
+      {"byte 26 right after CR", "A\r\x1a\nB", {"A"}},
+      {"byte 26 right after LF", "A\n\x1a", {"A"}},
       {"byte 0 is dropped", std::string("A\0B\r\n", 5), {"AB"}},
       {"CR at the very end", "A\r", {"A"}},
       {"CR and another character", "A\rB\r\n", {"A", "B"}},
       {"a line end only", "\r\n", {""}},
       {"a line of 300 characters", line300 + "\r\n", {line300}},
       {"bytes above 127 unchanged", "\x84\xff\r\n", {"\x84\xff"}},
-      {"CR at the buffer's end, LF in the next",
-       std::string(511, 'a') + "\r\nB",
-       {std::string(511, 'a'), "B"}},
-      {"LF at the buffer's end, CR in the next",
-       std::string(511, 'a') + "\n\rB\r\n",
-       {std::string(511, 'a') + "\n\rB"}},
-      {"byte 26 first in the second buffer",
-       std::string(512, 'a') + "\x1a"
-                               "B",
-       {std::string(512, 'a')}},
-      {"a line across three buffers", std::string(1300, 'z') + "\r\n", {std::string(1300, 'z')}},
+      {"a line end split across reads", "A\r\nB\n\rC", {"A", "B", "", "C"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    dir.Write("in.txt", c.bytes);
+  // Whole blocks, and reads that end anywhere, as at a block's end: every
+  // line end then also comes split over two reads.
+  for (const std::size_t read_limit : {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+    counted.read_limit = read_limit;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", reads of at most " + std::to_string(read_limit));
+      dir.Write("in.txt", c.bytes);
 
-    files.OpenInput("IN.TXT", 1);
-    std::vector<std::string> lines;
-    while (!files.AtEnd(1)) lines.push_back(files.ReadLine(1));
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), kInputPastEndOfFile);
-    files.CloseChannel(1);
+      files.OpenInput("IN.TXT", 1);
+      std::vector<std::string> lines;
+      while (!files.AtEnd(1)) lines.push_back(files.ReadLine(1));
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), kInputPastEndOfFile);
+      files.CloseChannel(1);
 
-    // As Header.Dat is read: lines with no end test in between.
-    files.OpenInput("IN.TXT", 1);
-    lines.clear();
-    for (std::size_t i = 0; i < c.lines.size(); ++i) lines.push_back(files.ReadLine(1));
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_TRUE(files.AtEnd(1));
-    files.CloseChannel(1);
+      // As Header.Dat is read: lines with no end test in between.
+      files.OpenInput("IN.TXT", 1);
+      lines.clear();
+      for (std::size_t i = 0; i < c.lines.size(); ++i) lines.push_back(files.ReadLine(1));
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_TRUE(files.AtEnd(1));
+      files.CloseChannel(1);
+    }
   }
+}
+
+// Passing over lines without the words leaves exactly the lines a full read
+// would keep: those that hold a word, whatever the case, the line ends, the
+// byte 0s and where the reads end.
+TEST_F(TextFilesTest, PassesOverLinesWithoutTheWords) {
+  constexpr std::string_view kWords[] = {"WORK", "QUOTEDFILE", "REPLYFILE"};
+  const std::string filler(70, '.');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"no word", filler + "\r\n" + filler + "\n", {}},
+      {"words in any case",
+       "a\r\nnetwork = x\r\nb\nQuotedFile=Q\rreplyfile\n",
+       {"network = x", "QuotedFile=Q", "replyfile"}},
+      {"a word at the very end", filler + "\r\n" + filler + "WORK", {filler + "WORK"}},
+      {"first and last letters alone are no word", "W..K Q........E R.......E\r\n", {}},
+      {"a word broken by a byte 0 is whole again", std::string("WO\0RK\r\n", 7), {"WORK"}},
+      {"a byte 0 alone", std::string("a\0b\r\nWORK\r\n", 10), {"WORK"}},
+      {"a word over a line end is none", "WO\r\nRK\r\n", {}},
+      {"a tab before the word", "\tWORK = 1\r\n", {"\tWORK = 1"}},
+      {"CR, byte 0, LF is one line end", std::string("a\r\0\nWORK", 8), {"WORK"}},
+      {"byte 26 ends it all", "a\r\n\x1aWORK\r\n", {}},
+      {"only letters a to z fold", "W\x8fRK\r\nwork\r\n", {"work"}},
+  };
+  for (const std::size_t read_limit : {SIZE_MAX, std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+    counted.read_limit = read_limit;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", reads of at most " + std::to_string(read_limit));
+      dir.Write("in.txt", c.bytes);
+      files.OpenInput("IN.TXT", 1);
+      std::vector<std::string> kept;
+      while (true) {
+        files.PassOverLinesWithout(1, kWords);
+        if (files.AtEnd(1)) break;
+        std::string line = files.ReadLine(1);
+        std::string upper = line;
+        for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+        bool holds = false;
+        for (const auto word : kWords) holds = holds || upper.find(word) != std::string::npos;
+        if (holds) kept.push_back(line);
+      }
+      EXPECT_EQ(kept, c.kept);
+      files.CloseChannel(1);
+    }
+  }
+
+  // A line too long for a text is not passed over silently.
+  dir.Write("long.txt", "a\r\n" + std::string(40000, 'b') + "\r\nWORK\r\n");
+  counted.read_limit = SIZE_MAX;
+  files.OpenInput("LONG.TXT", 1);
+  files.PassOverLinesWithout(1, kWords);
+  EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), kOutOfStringSpace);
 }
 
 TEST_F(TextFilesTest, StaysAtTheEndOnceMet) {
@@ -150,12 +212,15 @@ TEST_F(TextFilesTest, LinesPastTheLongestTextAreOutOfStringSpace) {
   files.OpenInput("HUGE.TXT", 2);
   counted.reads = 0;
   EXPECT_EQ(FailureOf([&] { files.ReadLine(2); }), kOutOfStringSpace);
-  EXPECT_LE(counted.reads, 32768 / 512 + 1);
+  EXPECT_LE(counted.reads, 32768 / TextFiles::kBufferSize + 1);
 }
 
 TEST_F(TextFilesTest, ReadsAndWritesTheHostInWholeBuffers) {
   std::string bytes;
-  for (int i = 0; bytes.size() < 1300; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  constexpr std::size_t kBlock = TextFiles::kBufferSize;
+  for (int i = 0; bytes.size() < 2 * kBlock + 300; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
   dir.Write("in.txt", bytes);
 
   files.OpenInput("IN.TXT", 1);
@@ -166,11 +231,11 @@ TEST_F(TextFilesTest, ReadsAndWritesTheHostInWholeBuffers) {
     files.EndLine(3);
   }
   // Three buffers of data and the read that finds no more.
-  EXPECT_EQ(counted.reads, static_cast<int>((bytes.size() + 511) / 512) + 1);
+  EXPECT_EQ(counted.reads, 4);
   // Only full buffers so far; the rest waits for the close.
-  EXPECT_EQ(counted.written, (std::vector<std::size_t>{512, 512}));
+  EXPECT_EQ(counted.written, (std::vector<std::size_t>{kBlock, kBlock}));
   files.CloseAll();
-  EXPECT_EQ(counted.written, (std::vector<std::size_t>{512, 512, bytes.size() - 1024}));
+  EXPECT_EQ(counted.written, (std::vector<std::size_t>{kBlock, kBlock, bytes.size() - 2 * kBlock}));
   EXPECT_EQ(Content("out.txt"), bytes);
 }
 
@@ -179,19 +244,18 @@ TEST_F(TextFilesTest, WritesNothingToTheHostAtALineEnd) {
   files.WriteText(3, std::string(120, 'q'));
   files.EndLine(3);
   EXPECT_EQ(counted.writes, 0);
-  EXPECT_EQ(Size("out.txt"), 0u);
   files.CloseChannel(3);
   EXPECT_EQ(counted.writes, 1);
   EXPECT_EQ(Content("out.txt"), std::string(120, 'q') + "\r\n");
 
   // A full buffer is written only when the next byte comes.
   files.OpenOutput("FULL.TXT", 3);
-  files.WriteText(3, std::string(512, 'f'));
+  files.WriteText(3, std::string(TextFiles::kBufferSize, 'f'));
   EXPECT_EQ(counted.writes, 1);
   files.WriteText(3, "g");
   EXPECT_EQ(counted.writes, 2);
   files.CloseChannel(3);
-  EXPECT_EQ(Content("full.txt"), std::string(512, 'f') + "g");
+  EXPECT_EQ(Content("full.txt"), std::string(TextFiles::kBufferSize, 'f') + "g");
 }
 
 TEST_F(TextFilesTest, TabsToColumnsOfTheChannel) {
@@ -228,45 +292,65 @@ TEST_F(TextFilesTest, TabsToColumnsOfTheChannel) {
   }
 }
 
-TEST_F(TextFilesTest, EmptiesAnExistingFileAtItsFirstWriteOrClose) {
+// What an output channel writes takes the file's place only when the channel
+// is closed, whole; until then, and whatever goes wrong, the old file stays.
+TEST_F(TextFilesTest, ReplacesAFileOnlyWhenClosed) {
   const std::string old(1000, 'o');
 
   dir.Write("reply.msg", old);
   files.OpenOutput("REPLY.MSG", 3);
   files.WriteText(3, "X");
   files.EndLine(3);
-  EXPECT_EQ(Content("reply.msg"), old) << "cut at the open";
+  files.WriteText(3, std::string(TextFiles::kBufferSize, 'n'));
+  EXPECT_EQ(counted.writes, 1);
+  EXPECT_EQ(Content("reply.msg"), old) << "untouched while written";
   files.CloseChannel(3);
-  EXPECT_EQ(Content("reply.msg"), "X\r\n");
-
-  dir.Write("reply.msg", old);
-  files.OpenOutput("REPLY.MSG", 3);
-  files.WriteText(3, std::string(513, 'n'));
-  EXPECT_EQ(Content("reply.msg"), std::string(512, 'n')) << "cut at the first buffer write";
-  files.CloseChannel(3);
-  EXPECT_EQ(counted.truncates, 2);
+  EXPECT_EQ(Content("reply.msg"), "X\r\n" + std::string(TextFiles::kBufferSize, 'n'));
 
   dir.Write("reply.msg", old);
   files.OpenOutput("REPLY.MSG", 3);
   files.CloseChannel(3);
   EXPECT_EQ(Size("reply.msg"), 0u) << "closed without writing";
 
-  // A failure before anything is written: the file keeps its bytes until the
-  // end of the run closes the channel.
+  files.OpenOutput("NEW.MSG", 3);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.msg")) << "no file before the close";
+  files.CloseChannel(3);
+  EXPECT_EQ(Size("new.msg"), 0u);
+
+  // A failure before anything is written leaves the old file until the end of
+  // the run closes the channel.
   dir.Write("reply.msg", old);
   files.OpenOutput("REPLY.MSG", 3);
   EXPECT_EQ(FailureOf([&] { files.WriteText(4, "x"); }), kBadFileNameOrNumber);
   EXPECT_EQ(Content("reply.msg"), old);
   files.CloseAll();
   EXPECT_EQ(Size("reply.msg"), 0u);
+
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new.msg", "reply.msg"}));
 }
 
-TEST_F(TextFilesTest, CreatesAMissingFileAtTheOpen) {
-  files.OpenOutput("NEW.MSG", 3);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "new.msg"));
-  EXPECT_EQ(counted.truncates, 0);
-  files.CloseChannel(3);
-  EXPECT_EQ(Size("new.msg"), 0u);
+TEST_F(TextFilesTest, DiscardingKeepsTheOldFileOrNone) {
+  const std::string old(1000, 'o');
+  dir.Write("reply.msg", old);
+  files.OpenOutput("REPLY.MSG", 3);
+  files.OpenOutput("NEW.MSG", 4);
+  files.WriteText(3, std::string(TextFiles::kBufferSize + 10, 'n'));
+  files.WriteText(4, std::string(TextFiles::kBufferSize + 10, 'n'));
+  files.DiscardChannel(3);
+  files.DiscardChannel(4);
+  files.DiscardChannel(4);  // no longer open: ignored
+  EXPECT_EQ(Content("reply.msg"), old);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.msg"));
+
+  // Channels a run never closed are discarded with the channels.
+  {
+    TextFiles others(counted);
+    others.OpenOutput("REPLY.MSG", 3);
+    others.WriteText(3, "never closed");
+    others.OpenOutput("OTHER.MSG", 4);
+  }
+  EXPECT_EQ(Content("reply.msg"), old);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"reply.msg"}) << "nothing left behind";
 }
 
 TEST_F(TextFilesTest, RefusesOperationsOnTheWrongChannel) {
@@ -314,32 +398,38 @@ TEST_F(TextFilesTest, ReopensAClosedChannel) {
   EXPECT_EQ(Content("a.txt"), "second");
 }
 
-TEST_F(TextFilesTest, DiskFullClosesTheChannel) {
+TEST_F(TextFilesTest, DiskFullClosesTheChannelAndKeepsTheOldFile) {
   // The host takes only part of the first buffer.
+  dir.Write("out.txt", "old\r\n");
   counted.write_limit = 100;
   files.OpenOutput("OUT.TXT", 3);
-  files.WriteText(3, std::string(512, 'd'));
+  files.OpenOutput("NEW.TXT", 4);
+  files.WriteText(3, std::string(TextFiles::kBufferSize, 'd'));
   EXPECT_EQ(FailureOf([&] { files.WriteText(3, "e"); }), kDiskFull);
-  EXPECT_EQ(Content("out.txt"), std::string(100, 'd')) << "the bytes taken stay";
+  EXPECT_EQ(Content("out.txt"), "old\r\n");
   EXPECT_EQ(FailureOf([&] { files.WriteText(3, "e"); }), kBadFileNameOrNumber);
   EXPECT_EQ(FailureOf([&] { files.CloseChannel(3); }), 0);
 
   // At the close the channel is closed all the same, and the failure told.
   counted.write_limit = 1;
-  files.OpenOutput("LAST.TXT", 3);
-  files.WriteText(3, "abc");
+  files.WriteText(4, "abc");
   EXPECT_EQ(FailureOf([&] { files.CloseAll(); }), kDiskFull);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.txt"));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
   counted.write_limit = SIZE_MAX;
-  files.OpenOutput("LAST.TXT", 3);
+  files.OpenOutput("NEW.TXT", 4);
 }
 
-TEST_F(TextFilesTest, DiskFullOnTheHost) {
+TEST(TextFilesOnTheHost, DiskFullOfADeviceWrittenInPlace) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", dir.path() / "full");
-  files.OpenOutput("FULL", 3);
+  TempDir dir;
+  HostFileSystem host("/", dir.path());
+  TextFiles files(host);
+  files.OpenOutput("C:\\DEV\\FULL", 3);
   files.WriteText(3, "short");
   EXPECT_EQ(FailureOf([&] { files.CloseChannel(3); }), kDiskFull);
   EXPECT_EQ(FailureOf([&] { files.WriteText(3, "x"); }), kBadFileNameOrNumber);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_files.h"
 #include "tests/support/run_fixture.h"
 
 namespace parrotly::testing {
@@ -129,15 +130,15 @@ TEST(BadInput, BinaryFiles) {
     junk += static_cast<char>((i * 7919 + 13) % 256 == 26 ? 0 : (i * 7919 + 13) % 256);
   }
   RunCases({
-      // Bytes 0 to 12 (the 0 dropped, the LF at 10 a character), CR ends the
-      // line, 14 to 25, then byte 26 ends the file: two lines, not four.
+      // Bytes 0 to 25 (the 0 dropped), the LF at 10 and the CR at 13 each end
+      // a line, then byte 26 ends the file: three lines, not four.
       {"Header.Dat of every byte", Writes("WORK/HEADER.DAT", all), End::kReport,
        "Input past end of file"},
       {"a message of every byte but 26, with junk after a 26",
        Writes("WORK/OLD.MSG",
               all.substr(0, 26) + all.substr(27) + std::string("\x1a", 1) + "never read\r\n"),
        End::kFinish, "",
-       Lines({kSimpleHeader, "", all.substr(1, 12),
+       Lines({kSimpleHeader, "", all.substr(1, 9), all.substr(11, 2),
               (all.substr(14, 12) + all.substr(27)).substr(0, 75)})},
       // The keys are looked for inside whatever bytes a line holds.
       {"a configuration of binary junk around the keys",
@@ -191,8 +192,8 @@ TEST(BadInput, AHundredMegabyteConfigurationWithoutALineEnd) {
   rig.Run();
   EXPECT_TRUE(rig.ShowedHelpScreen());
   // The line is given up once it is longer than a text: the rest of the file
-  // is never read, let alone held.
-  EXPECT_LT(rig.file_system().bytes_read, 64u << 10);
+  // is never read, let alone held: one block and no more.
+  EXPECT_LE(rig.file_system().bytes_read, TextFiles::kBufferSize);
 }
 
 TEST(BadInput, AHundredThousandLineMessage) {
@@ -211,8 +212,9 @@ TEST(BadInput, AHundredThousandLineMessage) {
     // framed lines, the bottom row and the empty row.
     EXPECT_EQ(std::count(reply->begin(), reply->end(), '\n'), style[0] == '1' ? 202 : 205);
     EXPECT_EQ(reply->find("201"), std::string::npos);
-    // Reading stops after the 200th line; the other 99,800 are never read.
-    EXPECT_LT(rig.file_system().bytes_read, 8u << 10);
+    // Reading stops after the 200th line; the other 99,800 (1.2 MB) are never
+    // read: one block of the message, and the configuration and header.
+    EXPECT_LT(rig.file_system().bytes_read, TextFiles::kBufferSize + (1u << 10));
   }
 }
 
@@ -350,22 +352,49 @@ TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
 }
 
 // A full disk: every write of the reply comes back short. A short reply meets
-// it when Finish closes the channel, a long one while it is written; either
-// way the failure runs Finish (again) without a word, even on a console.
+// it when the writer closes the channel, a long one while it is written;
+// either way the old reply stays byte for byte (or there is none), Finish
+// runs without a word, even on a console, and one line on standard error
+// tells the script's user.
 TEST(BadInput, AReplyOnAFullDisk) {
   for (const int lines : {1, 200}) {
-    SCOPED_TRACE(std::to_string(lines) + " message lines");
-    WholeRun rig({.output_is_screen = true, .console_in_and_out = true});
-    rig.WriteTypicalSetting(
-        std::vector<std::string>(static_cast<std::size_t>(lines), std::string(70, 'm')));
-    rig.file_system().writes_fail = true;
-    rig.keys().Type("1");
-    rig.Run();
-    EXPECT_EQ(rig.output().bytes, "") << "nothing is reported, no closing wait";
-    EXPECT_TRUE(rig.Finished());
-    EXPECT_EQ(rig.values().style, QuoteStyle::kSimple) << "the reply writer ran";
-    EXPECT_EQ(rig.ReadHostFile("WORK/new.msg"), "");
+    for (const bool old_reply : {true, false}) {
+      SCOPED_TRACE(std::to_string(lines) + " message lines" + (old_reply ? ", an old reply" : ""));
+      WholeRun rig({.output_is_screen = true, .console_in_and_out = true});
+      rig.WriteTypicalSetting(
+          std::vector<std::string>(static_cast<std::size_t>(lines), std::string(70, 'm')));
+      if (old_reply) rig.WriteFile("WORK/NEW.MSG", "an old reply\r\n");
+      const auto before = Entries(rig.HostPath("WORK"));
+      rig.file_system().writes_fail = true;
+      rig.keys().Type("1");
+      rig.Run();
+      EXPECT_EQ(rig.output().bytes, "") << "nothing is reported, no closing wait";
+      EXPECT_TRUE(rig.Finished());
+      EXPECT_EQ(rig.values().style, QuoteStyle::kSimple) << "the reply writer ran";
+      EXPECT_EQ(rig.ReadHostFile("WORK/NEW.MSG"),
+                old_reply ? std::optional<std::string>("an old reply\r\n") : std::nullopt);
+      EXPECT_EQ(rig.error_output().bytes,
+                "parrotly: the reply was not written to C:\\WORK\\NEW.MSG: Disk full\n");
+      EXPECT_EQ(Entries(rig.HostPath("WORK")), before) << "something was left behind";
+    }
   }
+}
+
+// The host's own full disk, /dev/full, reached through a folder that is /dev
+// (REPLYFILE = DEV\FULL): a device is written where it is, never replaced.
+TEST(BadInput, AReplyOnTheFullDevice) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WholeRun rig;
+  rig.WriteTypicalSetting(std::vector<std::string>(200, std::string(70, 'm')));
+  rig.WriteLines("OLX/CONFIG.OLX",
+                 {"Work = C:\\WORK", "QuotedFile = OLD.MSG", "ReplyFile = DEV\\FULL"});
+  std::filesystem::create_directory_symlink("/dev", rig.HostPath("WORK/DEV"));
+  rig.keys().Type("1");
+  rig.Run();
+  EXPECT_TRUE(rig.Finished());
+  EXPECT_EQ(rig.error_output().bytes,
+            "parrotly: the reply was not written to C:\\WORK\\DEV\\FULL: Disk full\n");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 // The message file changes while the user looks at a preview; declining it

@@ -198,11 +198,25 @@ TEST(HostCurrentDirectory, PlacesRelativeNamesBelowIt) {
   EXPECT_EQ(FailureOf([&] { files.OpenInput("..\\..\\TOP.TXT", 5); }), kBadFileName);
 }
 
-TEST(HostCurrentDirectory, WithoutADosSpellingOnlyAbsoluteNamesWork) {
+TEST(HostCurrentDirectory, BelowAHiddenOrDottedFolderRelativeNamesWork) {
   TempDir dir;
-  dir.Write(".hidden/x.txt", "x\r\n");
+  dir.Write(".hidden/first.m.last/x.txt", "x\r\n");
   dir.Write("y.txt", "y\r\n");
-  for (const auto& current : {dir.path() / ".hidden", dir.path().parent_path()}) {
+  HostFileSystem host(dir.path(), dir.path() / ".hidden/first.m.last");
+  TextFiles files(host);
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("X.TXT", 1); }), 0);
+  EXPECT_EQ(files.ReadLine(1), "x");
+  EXPECT_EQ(FailureOf([&] { files.OpenInput("..\\..\\Y.TXT", 2); }), 0);
+  // The same file by its absolute name is the same full path.
+  files.OpenOutput("C:\\.HIDDEN\\FIRST.M.LAST\\OUT.TXT", 3);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("out.txt", 4); }), kFileAlreadyOpen);
+}
+
+TEST(HostCurrentDirectory, WithoutASpellingOnlyAbsoluteNamesWork) {
+  TempDir dir;
+  dir.Write("a+b/x.txt", "x\r\n");
+  dir.Write("y.txt", "y\r\n");
+  for (const auto& current : {dir.path() / "a+b", dir.path().parent_path()}) {
     SCOPED_TRACE(current.string());
     HostFileSystem host(dir.path(), current);
     TextFiles files(host);

@@ -95,7 +95,8 @@ TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
   }
 }
 
-// Crashes, and every other signal whose default action ends the process.
+// Crashes, and every other signal whose default action ends the process
+// (but SIGXFSZ, which the run ignores: a file-size limit is a failed write).
 TEST(TerminalHardening, AFatalSignalAtEveryWaitRestoresTheTerminalFirst) {
   struct Fatal {
     int signal_number;
@@ -103,8 +104,8 @@ TEST(TerminalHardening, AFatalSignalAtEveryWaitRestoresTheTerminalFirst) {
   };
   std::vector<Fatal> fatal;
   for (const int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) fatal.push_back({s, true});
-  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
-                      SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
+  for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+                      SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
     fatal.push_back({s, false});
   }
   for (const WaitPoint& at : kWaitPoints) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -146,6 +147,7 @@ PtyTerminal::PtyTerminal(PtyOptions options)
   const bool controlling = options.controlling_terminal;
   const std::vector<int> closed = options.closed_descriptors;
   const bool stderr_on_terminal = options.stderr_on_terminal;
+  const long file_size_limit = options.file_size_limit;
 
   pid_ = ::fork();
   Check(pid_ >= 0, "fork");
@@ -160,6 +162,11 @@ PtyTerminal::PtyTerminal(PtyOptions options)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

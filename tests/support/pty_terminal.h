@@ -35,6 +35,8 @@ struct PtyOptions {
   bool stdout_piped = false;
   // Without one, /dev/tty cannot be opened.
   bool controlling_terminal = true;
+  // A file-size limit (RLIMIT_FSIZE, bytes) for the run, as `ulimit -f` sets.
+  long file_size_limit = -1;
   std::string binary = PARROTLY_BINARY;
   // NAME=VALUE entries put into the environment over the test's own (TERM is
   // xterm-256color and LC_ALL C.UTF-8 unless given here; NAME= with nothing

@@ -30,6 +30,7 @@ WholeRun::WholeRun(RunOptions options) {
       .screen = screen_,
       .files = *files_,
       .standard_output = output_,
+      .standard_error = &error_output_,
       .console_in_and_out = options.console_in_and_out,
       .closing_pause = std::chrono::milliseconds(0),
   });

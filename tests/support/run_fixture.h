@@ -124,6 +124,7 @@ class WholeRun {
   const std::vector<Frame>& frames() const { return display_.frames; }
   const RecordingDisplay& display() const { return display_; }
   const CapturedOutput& output() const { return output_; }
+  const CapturedOutput& error_output() const { return error_output_; }
 
   // A row's characters, all 80.
   std::string RowText(int row) const { return screen_.RowText(row); }
@@ -135,6 +136,7 @@ class WholeRun {
   ScriptedKeyboard keyboard_;
   TextScreen screen_{display_, keyboard_};
   CapturedOutput output_;
+  CapturedOutput error_output_;
   std::unique_ptr<FaultyFileSystem> file_system_;
   std::unique_ptr<TextFiles> files_;
   std::unique_ptr<RunDevices> devices_;

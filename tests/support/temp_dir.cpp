@@ -1,5 +1,6 @@
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,15 @@ std::string TempDir::Read(const std::filesystem::path& relative) const {
   std::ifstream in(path_ / relative, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + (path_ / relative).string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> TempDir::Entries(const std::filesystem::path& relative) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_ / relative)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::filesystem::path TempDir::MakeDirectory(const std::filesystem::path& relative) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parrotly::testing {
 
@@ -22,6 +23,9 @@ class TempDir {
   // The whole content of a file below the folder.
   std::string Read(const std::filesystem::path& relative) const;
   std::filesystem::path MakeDirectory(const std::filesystem::path& relative) const;
+  // The names in a folder below it (itself by default), sorted: what a run
+  // left behind, hidden files included.
+  std::vector<std::string> Entries(const std::filesystem::path& relative = {}) const;
 
  private:
   std::filesystem::path path_;
