@@ -132,6 +132,55 @@ TEST(DosNames, NeedsAReadableCurrentDirectoryOnlyForRelativeNames) {
            drives);
 }
 
+// Parts that only the dot rules refuse are kept as the host spells them when
+// the host has them; without such an entry every rule holds, with its number.
+TEST(DosNames, KeepsPartsTheHostHasThoughTheDotRulesRefuse) {
+  int asked = 0;
+  const HostEntryLookup host_has = [&](char drive, std::span<const std::string> directory,
+                                       std::string_view part) {
+    ++asked;
+    std::string where{drive, ':'};
+    for (const auto& d : directory) where += "\\" + d;
+    const std::string at = where + "\\" + std::string(part);
+    return at == "C:\\.OLX" || at == "C:\\FIRST.M.LAST" || at == "C:\\MAILBOXES.OLD" ||
+           at == "C:\\.OLX\\CONFIG.OLX.BAK" || at == "C:\\...";
+  };
+  const std::vector<DosDrive> drives{{'C', std::vector<std::string>{".OLX"}}};
+  const struct {
+    const char* what;
+    std::string name;
+    std::string full;  // empty when it fails
+    int failure = 0;
+  } cases[] = {
+      {"a leading dot", "C:\\.olx\\Config.Olx", "C:\\.OLX\\CONFIG.OLX"},
+      {"two dots", "c:/first.m.last/x", "C:\\FIRST.M.LAST\\X"},
+      {"a dot after more than 8 characters", "\\MailBoxes.Old", "C:\\MAILBOXES.OLD"},
+      {"three dots", "\\...", "C:\\..."},
+      {"relative, below a current directory the host spells", "Config.Olx.Bak",
+       "C:\\.OLX\\CONFIG.OLX.BAK"},
+      {"climbing out of it", "..\\X.TXT", "C:\\X.TXT"},
+      {"no such entry", "C:\\.NOSUCH\\X", "", kBadFileName},
+      {"the entry is in another folder", "C:\\NOSUCH\\.OLX", "", kBadFileName},
+      {"a bad character stays bad", "C:\\.OLX+\\X", "", kBadFileName},
+      {"a relative name on a drive without one", "D:.OLX", "", kDeviceUnavailable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const DosPath path = ResolveDosName(c.name, 'C', drives, host_has);
+      EXPECT_EQ(c.failure, 0);
+      EXPECT_EQ(path.full, c.full);
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), c.failure);
+    }
+  }
+  // Names the DOS rules take never ask the host.
+  asked = 0;
+  EXPECT_EQ(ResolveDosName("C:\\LONGDIRECTORY\\NEW.MESSAGES", 'C', drives, host_has).full,
+            "C:\\LONGDIRE.CTO\\NEW.MES");
+  EXPECT_EQ(asked, 0);
+}
+
 TEST(DosNames, PartFormOfHostNames) {
   const struct {
     const char* host;

@@ -181,6 +181,73 @@ TEST_F(HostFilesTest, FollowsSymbolicLinks) {
   EXPECT_EQ(FirstLine("ALIAS.TXT"), "through the link");
 }
 
+TEST_F(HostFilesTest, FindsEntriesTheDosRulesRefuse) {
+  dir.Write(".olx/Config.Olx", "hidden\r\n");
+  dir.Write("first.m.last/x.txt", "dotted\r\n");
+  dir.Write("verylongname.txt", "long\r\n");
+  EXPECT_EQ(FirstLine("C:\\.OLX\\CONFIG.OLX"), "hidden");
+  EXPECT_EQ(FirstLine("c:/First.M.Last/X.Txt"), "dotted");
+  EXPECT_EQ(FirstLine("VERYLONGNAME.TXT"), "long");
+  // No such entry: the DOS rules hold, and nothing is made.
+  EXPECT_EQ(FailureOf([&] { files.OpenInput(".PROFILE", 1); }), kBadFileName);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput(".OLX\\.NEW", 1); }), kBadFileName);
+  EXPECT_EQ(dir.Entries(".olx"), std::vector<std::string>{"Config.Olx"});
+}
+
+// A reply name that is a symbolic link gets the new file in place of the
+// link: a link a packet planted cannot have the reply written elsewhere.
+TEST_F(HostFilesTest, ReplacesASymbolicLinkNeverItsTarget) {
+  dir.Write("elsewhere/target.txt", "not yours\r\n");
+  std::filesystem::create_symlink(dir.path() / "elsewhere/target.txt", dir.path() / "reply.msg");
+  std::filesystem::create_symlink(dir.path() / "nowhere/x.msg", dir.path() / "dangling.msg");
+  for (const char* name : {"REPLY.MSG", "DANGLING.MSG"}) {
+    SCOPED_TRACE(name);
+    files.OpenOutput(name, 3);
+    files.WriteText(3, "the reply");
+    files.CloseChannel(3);
+  }
+  for (const char* host_name : {"reply.msg", "dangling.msg"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / host_name));
+    EXPECT_EQ(dir.Read(host_name), "the reply");
+  }
+  EXPECT_EQ(dir.Read("elsewhere/target.txt"), "not yours\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+TEST_F(HostFilesTest, AReplacedFileKeepsItsPermissionBits) {
+  for (const mode_t mode : {0640, 0604, 0600}) {
+    SCOPED_TRACE(mode);
+    dir.Write("reply.msg", "old\r\n");
+    ASSERT_EQ(::chmod((dir.path() / "reply.msg").c_str(), mode), 0);
+    files.OpenOutput("REPLY.MSG", 3);
+    files.WriteText(3, "new");
+    files.CloseChannel(3);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.path() / "reply.msg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode);
+    EXPECT_EQ(dir.Read("reply.msg"), "new");
+  }
+}
+
+// A pipe (or device) cannot be replaced: it is written where it is.
+TEST_F(HostFilesTest, WritesAPipeWhereItIs) {
+  ASSERT_EQ(::mkfifo((dir.path() / "reply.fifo").c_str(), 0600), 0);
+  // Held open for reading and writing, so the program's open need not wait.
+  const int reader = ::open((dir.path() / "reply.fifo").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  files.OpenOutput("REPLY.FIF", 3);
+  files.WriteText(3, "through the pipe");
+  files.EndLine(3);
+  files.CloseChannel(3);
+  char got[64] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 18);
+  EXPECT_EQ(std::string(got), "through the pipe\r\n");
+  ::close(reader);
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir.path() / "reply.fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST(HostCurrentDirectory, PlacesRelativeNamesBelowIt) {
   TempDir dir;
   dir.Write("Olx/Config.Olx", "config\r\n");

@@ -23,7 +23,7 @@ WholeRun::WholeRun(RunOptions options) {
   if (options.host_current_directory) {
     file_system_ = std::make_unique<FaultyFileSystem>("/", *options.host_current_directory);
   } else {
-    file_system_ = std::make_unique<FaultyFileSystem>(root(), root());
+    file_system_ = std::make_unique<FaultyFileSystem>(root(), root() / options.current_directory);
   }
   files_ = std::make_unique<TextFiles>(*file_system_);
   devices_ = std::unique_ptr<RunDevices>(new RunDevices{

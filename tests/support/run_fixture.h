@@ -67,6 +67,9 @@ struct RunOptions {
   // C:\ is the host's / and this its current directory, as for build/parrotly
   // run there; without it C:\ and the current directory are root().
   std::optional<std::filesystem::path> host_current_directory = std::nullopt;
+  // Without it, the run's current directory: a host path below root()
+  // (empty: root() itself).
+  std::string current_directory = {};
 };
 
 class WholeRun {
