@@ -181,6 +181,8 @@ class Child {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
   }
   void Signal(int s) { ::kill(pid_, s); }
+  // When the program ended (valid once WaitForExit has returned).
+  Clock::time_point ended() const { return ended_; }
 
   std::size_t bytes() const { return bytes_; }
   long peak_kib() const { return usage_.ru_maxrss; }
@@ -538,19 +540,72 @@ int Measure(int argc, char** argv) {
       std::ofstream big(bench.dir() / "LINES.CFG", std::ios::binary);
       for (int i = 0; i < 100; ++i)
         big.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-      big << "QUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n";
+      // On lines of their own, so that the run ends with its reply.
+      big << "\r\nQUOTEDFILE = OLD.MSG\r\nREPLYFILE = NEW.MSG\r\n";
     }
     // The help screen's two prompts take the two Enters.
     const RunFigures no_end = MedianOf(3, [&] { return ScriptedRun(bench, {"BIG.CFG"}, "\r\r"); });
     rows.push_back({"100 MB configuration without a line end, whole run", Ms(no_end.wall), "", "",
                     "< 1 s", Met(no_end.wall < 1.0)});
+    // Side by side with tools that read the same file once, from the cache.
+    const int big_runs = std::max(5, runs / 2);
     const RunFigures with_lines =
-        MedianOf(3, [&] { return ScriptedRun(bench, {"LINES.CFG"}, "1"); });
-    rows.push_back({"  100 MB configuration of 80-character lines, whole run", Ms(with_lines.wall),
-                    "", "", "", ""});
-    rows.push_back({"  peak memory of that run", Mib(with_lines.peak_kib), "", "", "", ""});
+        MedianOf(big_runs, [&] { return ScriptedRun(bench, {"LINES.CFG"}, "1"); });
+    const RunFigures wc = MedianOf(big_runs, [&] {
+      return PlainRun(bench, {"wc", "-l", "LINES.CFG"}, "WC.OUT");
+    });
+    const RunFigures grep = MedianOf(big_runs, [&] {
+      return PlainRun(bench, {"grep", "-ci", "work", "LINES.CFG"}, "GREP.OUT");
+    });
+    rows.push_back({"  100 MB configuration of 80-character lines, whole run (median of " +
+                        std::to_string(big_runs) + ")",
+                    Ms(with_lines.wall), "wc -l " + Ms(wc.wall), Ratio(with_lines.wall, wc.wall),
+                    "≤ 3x wc -l", Met(with_lines.wall <= 3 * wc.wall)});
+    rows.push_back({"    the same against grep -ci work", Ms(with_lines.wall),
+                    "grep " + Ms(grep.wall), Ratio(with_lines.wall, grep.wall), "", ""});
+    rows.push_back({"  peak memory of that run", Mib(with_lines.peak_kib), "", "", "< 4 MiB",
+                    Met(with_lines.peak_kib < 4L * 1024)});
     fs::remove(bench.dir() / "BIG.CFG");
     fs::remove(bench.dir() / "LINES.CFG");
+  }
+
+  // A message of byte 0s only, a sparse file: read to its end once, and a
+  // stop request 300 ms into a far bigger one.
+  {
+    const fs::path message = bench.dir() / "OLD.MSG";
+    const std::string kept = [&] {
+      std::ifstream in(message, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::error_code error;
+    fs::resize_file(message, 0, error);
+    fs::resize_file(message, 2ull << 30, error);
+    if (!error) {
+      const RunFigures zeros = MedianOf(3, [&] { return ScriptedRun(bench, {"CONFIG.OLX"}, "1"); });
+      rows.push_back(
+          {"2 GB message of byte 0s (sparse), whole run", Ms(zeros.wall), "", "", "", ""});
+      fs::resize_file(message, 64ull << 30, error);
+      std::vector<double> stops;
+      for (int i = 0; i < 5 && !error; ++i) {
+        Child::Setup setup;
+        setup.argv = {bench.parrotly(), "CONFIG.OLX"};
+        setup.directory = bench.dir();
+        Child child(setup);
+        const auto reading = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < reading) child.Pump(10);
+        const auto asked = Clock::now();
+        child.Signal(SIGTERM);
+        child.WaitForExit();
+        stops.push_back(Seconds(child.ended() - asked));
+      }
+      if (!stops.empty()) {
+        const double stop = Median(stops);
+        rows.push_back({"  SIGTERM 300 ms into a 64 GB one: time to the end (median of 5)",
+                        Ms(stop), "", "", "≤ 100 ms", Met(stop <= 0.100)});
+      }
+    }
+    fs::remove(message, error);
+    bench.Write("OLD.MSG", kept);
   }
 
   PrintTable(rows);

@@ -19,7 +19,6 @@ namespace parrotly {
 
 namespace {
 
-constexpr std::size_t kBufferSize = TextFiles::kBufferSize;
 constexpr int kEnd = -1;
 constexpr unsigned char kEndOfFileMark = 26;
 
