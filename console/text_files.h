@@ -67,10 +67,12 @@ class TextFiles {
   void DiscardChannel(int channel);
   void CloseAll();
 
+  // A name resolved as the opens resolve it, the host's own entries included.
+  DosPath Resolve(std::string_view name);
+
  private:
   struct Channel;
 
-  DosPath Resolve(std::string_view name);
   Channel& OpenChannel(int channel);
   Channel& InputChannel(int channel);
   Channel& OutputChannel(int channel);

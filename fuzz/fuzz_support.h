@@ -127,8 +127,9 @@ inline std::string FileBytes(const std::uint8_t* data, std::size_t size, bool re
 
 // The lines a text file holds, worked out byte by byte from the line rules
 // and nothing else: the file ends at its first byte 26; a byte 0 is dropped as
-// if it were not there; a LF ends a line, and so does a CR, which takes one LF
-// right after it along; the end of the file ends the last line. A line that
+// if it were not there (but still is a byte: a file of byte 0s holds one empty
+// line); a LF ends a line, and so does a CR, which takes the byte 0s and one
+// LF right after it along; the end of the file ends the last line. A line that
 // would grow past the longest text stops the reading.
 struct ModelLines {
   std::vector<std::string> lines;
@@ -137,19 +138,17 @@ struct ModelLines {
 
 inline ModelLines SplitLines(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::string text;
-  for (const char c : bytes) {
-    if (c != '\0') text += c;
-  }
   ModelLines model;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < bytes.size()) {
     std::string line;
-    while (i < text.size()) {
-      const char c = text[i++];
+    while (i < bytes.size()) {
+      const char c = bytes[i++];
+      if (c == '\0') continue;
       if (c == '\n') break;
       if (c == '\r') {
-        if (i < text.size() && text[i] == '\n') ++i;
+        while (i < bytes.size() && bytes[i] == '\0') ++i;
+        if (i < bytes.size() && bytes[i] == '\n') ++i;
         break;
       }
       if (line.size() == static_cast<std::size_t>(kMaxTextLength)) {

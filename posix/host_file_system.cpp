@@ -282,9 +282,14 @@ std::string TemporaryName(int attempt) {
 // unnamed one where the file system has them (nothing is left behind, even
 // by SIGKILL), else a hidden named one. `named` gets the name of the latter.
 UniqueFd CreateTemporary(int dir, mode_t mode, std::string& named) {
-  UniqueFd file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-  if (file.get() >= 0) return file;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseCreateError(errno);
+  // An unnamed file is given its name through /proc; without /proc (a bare
+  // chroot) it could never be linked in.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    UniqueFd file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (file.get() >= 0) return file;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseCreateError(errno);
+  }
+  UniqueFd file;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName(attempt);
     file.Reset(::openat(dir, name.c_str(),

@@ -51,7 +51,7 @@ int Reply(std::string_view command_line) {
       return 1;
     }
     const std::string reply = JoinText(names.WorkDir, names.ReplyFile);
-    const DosPath path = ResolveDosName(reply, file_system.CurrentDrive(), file_system.Drives());
+    const DosPath path = files.Resolve(reply);
     std::cout << file_system.HostPathOf(path).string() << "\n";
     return 0;
   } catch (const Failure& failure) {

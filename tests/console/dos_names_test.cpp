@@ -12,9 +12,10 @@ namespace parrotly {
 namespace {
 
 // The number a resolution raised, or 0.
-int FailureOf(std::string_view name, const std::vector<DosDrive>& drives, std::string* full) {
+int FailureOf(std::string_view name, const std::vector<DosDrive>& drives, std::string* full,
+              const HostEntryLookup& host_has) {
   try {
-    *full = ResolveDosName(name, 'C', drives).full;
+    *full = ResolveDosName(name, 'C', drives, host_has).full;
     return 0;
   } catch (const Failure& failure) {
     return failure.number();
@@ -28,11 +29,12 @@ struct ResolveCase {
   int failure = 0;
 };
 
-void RunCases(const std::vector<ResolveCase>& cases, const std::vector<DosDrive>& drives) {
+void RunCases(const std::vector<ResolveCase>& cases, const std::vector<DosDrive>& drives,
+              const HostEntryLookup& host_has = {}) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string full;
-    EXPECT_EQ(FailureOf(c.name, drives, &full), c.failure);
+    EXPECT_EQ(FailureOf(c.name, drives, &full, host_has), c.failure);
     if (c.failure == 0) {
       EXPECT_EQ(full, c.full);
     }
@@ -146,34 +148,21 @@ TEST(DosNames, KeepsPartsTheHostHasThoughTheDotRulesRefuse) {
            at == "C:\\.OLX\\CONFIG.OLX.BAK" || at == "C:\\...";
   };
   const std::vector<DosDrive> drives{{'C', std::vector<std::string>{".OLX"}}};
-  const struct {
-    const char* what;
-    std::string name;
-    std::string full;  // empty when it fails
-    int failure = 0;
-  } cases[] = {
-      {"a leading dot", "C:\\.olx\\Config.Olx", "C:\\.OLX\\CONFIG.OLX"},
-      {"two dots", "c:/first.m.last/x", "C:\\FIRST.M.LAST\\X"},
-      {"a dot after more than 8 characters", "\\MailBoxes.Old", "C:\\MAILBOXES.OLD"},
-      {"three dots", "\\...", "C:\\..."},
-      {"relative, below a current directory the host spells", "Config.Olx.Bak",
-       "C:\\.OLX\\CONFIG.OLX.BAK"},
-      {"climbing out of it", "..\\X.TXT", "C:\\X.TXT"},
-      {"no such entry", "C:\\.NOSUCH\\X", "", kBadFileName},
-      {"the entry is in another folder", "C:\\NOSUCH\\.OLX", "", kBadFileName},
-      {"a bad character stays bad", "C:\\.OLX+\\X", "", kBadFileName},
-      {"a relative name on a drive without one", "D:.OLX", "", kDeviceUnavailable},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    try {
-      const DosPath path = ResolveDosName(c.name, 'C', drives, host_has);
-      EXPECT_EQ(c.failure, 0);
-      EXPECT_EQ(path.full, c.full);
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.number(), c.failure);
-    }
-  }
+  RunCases(
+      {
+          {"a leading dot", "C:\\.olx\\Config.Olx", "C:\\.OLX\\CONFIG.OLX"},
+          {"two dots", "c:/first.m.last/x", "C:\\FIRST.M.LAST\\X"},
+          {"a dot after more than 8 characters", "\\MailBoxes.Old", "C:\\MAILBOXES.OLD"},
+          {"three dots", "\\...", "C:\\..."},
+          {"relative, below a current directory the host spells", "Config.Olx.Bak",
+           "C:\\.OLX\\CONFIG.OLX.BAK"},
+          {"climbing out of it", "..\\X.TXT", "C:\\X.TXT"},
+          {"no such entry", "C:\\.NOSUCH\\X", "", kBadFileName},
+          {"the entry is in another folder", "C:\\NOSUCH\\.OLX", "", kBadFileName},
+          {"a bad character stays bad", "C:\\.OLX+\\X", "", kBadFileName},
+          {"a relative name on a drive without one", "D:.OLX", "", kDeviceUnavailable},
+      },
+      drives, host_has);
   // Names the DOS rules take never ask the host.
   asked = 0;
   EXPECT_EQ(ResolveDosName("C:\\LONGDIRECTORY\\NEW.MESSAGES", 'C', drives, host_has).full,

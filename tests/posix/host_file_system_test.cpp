@@ -129,6 +129,17 @@ TEST_F(HostFilesTest, FindsHostNamesWithoutRegardToCase) {
   EXPECT_EQ(FirstLine("BOTH\\HEADER.DAT"), "exact");
   EXPECT_EQ(FirstLine("ORDER\\HEADER.DAT"), "first");
   EXPECT_EQ(FailureOf([&] { files.OpenInput("VERYLONG.TXT", 1); }), kFileNotFound);
+
+  // Entries the DOS rules refuse, named as the host spells them; without such
+  // an entry the rules hold, and nothing is made.
+  dir.Write(".olx/Config.Olx", "hidden\r\n");
+  dir.Write("first.m.last/x.txt", "dotted\r\n");
+  EXPECT_EQ(FirstLine("C:\\.OLX\\CONFIG.OLX"), "hidden");
+  EXPECT_EQ(FirstLine("c:/First.M.Last/X.Txt"), "dotted");
+  EXPECT_EQ(FirstLine("VERYLONGNAME.TXT"), "unspellable");
+  EXPECT_EQ(FailureOf([&] { files.OpenInput(".PROFILE", 1); }), kBadFileName);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput(".OLX\\.NEW", 1); }), kBadFileName);
+  EXPECT_EQ(dir.Entries(".olx"), std::vector<std::string>{"Config.Olx"});
 }
 
 TEST_F(HostFilesTest, CreatesFilesInLowerCase) {
@@ -179,19 +190,6 @@ TEST_F(HostFilesTest, FollowsSymbolicLinks) {
   std::filesystem::create_symlink(dir.path() / "target/real.txt", dir.path() / "alias.txt");
   EXPECT_EQ(FirstLine("LINKED\\REAL.TXT"), "through the link");
   EXPECT_EQ(FirstLine("ALIAS.TXT"), "through the link");
-}
-
-TEST_F(HostFilesTest, FindsEntriesTheDosRulesRefuse) {
-  dir.Write(".olx/Config.Olx", "hidden\r\n");
-  dir.Write("first.m.last/x.txt", "dotted\r\n");
-  dir.Write("verylongname.txt", "long\r\n");
-  EXPECT_EQ(FirstLine("C:\\.OLX\\CONFIG.OLX"), "hidden");
-  EXPECT_EQ(FirstLine("c:/First.M.Last/X.Txt"), "dotted");
-  EXPECT_EQ(FirstLine("VERYLONGNAME.TXT"), "long");
-  // No such entry: the DOS rules hold, and nothing is made.
-  EXPECT_EQ(FailureOf([&] { files.OpenInput(".PROFILE", 1); }), kBadFileName);
-  EXPECT_EQ(FailureOf([&] { files.OpenOutput(".OLX\\.NEW", 1); }), kBadFileName);
-  EXPECT_EQ(dir.Entries(".olx"), std::vector<std::string>{"Config.Olx"});
 }
 
 // A reply name that is a symbolic link gets the new file in place of the
