@@ -275,11 +275,12 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
   ASSERT_FALSE(script.empty()) << "no examples/edit.sh above " << PARROTLY_BINARY;
   struct EditCase {
     const char* name;
-    bool reply_exists;      // work\Reply.Txt is there before the run
-    bool config_as_folder;  // the folder is given, Config.Olx is looked up
-    const char* given;      // the file the reader names, if any
-    const char* opened;     // what the editor gets, below the folder
-    bool message = true;    // without work\Old.Msg the program ends at once
+    bool reply_exists;       // work\Reply.Txt is there before the run
+    bool config_as_folder;   // the folder is given, Config.Olx is looked up
+    const char* given;       // the file the reader names, if any
+    const char* opened;      // what the editor gets, below the temporary folder
+    bool message = true;     // without work\Old.Msg the program ends at once
+    const char* below = "";  // the reader's folder below the temporary one
   };
   const EditCase cases[] = {
       {"AnExistingReplyInAnyCase", true, false, nullptr, "Work/Reply.Txt"},
@@ -288,15 +289,23 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
       {"TheReadersOwnName", false, false, "/elsewhere/reply", "/elsewhere/reply"},
       // Nothing written: the editor still opens the name the program would use.
       {"NoReplyWritten", false, false, nullptr, "Work/reply.txt", false},
+      // A reader's folder as Linux homes have them: hidden, with dots.
+      {"AHiddenDottedReaderFolder", false, true, nullptr, ".olx/first.m.last/Work/reply.txt", true,
+       ".olx/first.m.last"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const auto folder = std::filesystem::weakly_canonical(dir.path());
-    dir.Write("CONFIG.OLX", "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt  \r\n");
-    if (c.message) dir.Write("Work/Old.Msg", "Hello there.\r\n");
-    dir.Write("Work/HEADER.DAT", "x\r\nPolly\r\nFlint\r\nCrackers\r\n");
-    if (c.reply_exists) dir.Write("Work/Reply.Txt", "an older reply, longer than the new one\r\n");
+    const auto top = std::filesystem::weakly_canonical(dir.path());
+    const auto folder = top / c.below;
+    const std::filesystem::path below = c.below;
+    dir.Write(below / "CONFIG.OLX",
+              "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt  \r\n");
+    if (c.message) dir.Write(below / "Work/Old.Msg", "Hello there.\r\n");
+    dir.Write(below / "Work/HEADER.DAT", "x\r\nPolly\r\nFlint\r\nCrackers\r\n");
+    if (c.reply_exists) {
+      dir.Write(below / "Work/Reply.Txt", "an older reply, longer than the new one\r\n");
+    }
     const auto editor =
         dir.Write("ed.sh", "#!/bin/sh\nprintf %s \"$1\" > \"$(dirname \"$0\")/edited\"\n");
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
@@ -322,9 +331,9 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
     EXPECT_EQ(t.error_output(), "");
 
     const std::filesystem::path opened(c.opened);
-    EXPECT_EQ(dir.Read("edited"), (opened.is_absolute() ? opened : folder / opened).string());
+    EXPECT_EQ(dir.Read("edited"), (opened.is_absolute() ? opened : top / opened).string());
     // The program wrote the None reply where the script looked for it.
-    const auto written = c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt";
+    const auto written = below / (c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt");
     if (c.message) {
       EXPECT_EQ(dir.Read(written), "Hello there.\r\n");
     } else {
