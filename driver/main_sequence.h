@@ -52,8 +52,9 @@ std::string FormConfigPath(std::string_view command_line);
 // The title box on rows 1 to 6.
 void DrawBanner(TextScreen& screen);
 
-// The closing sequence: every channel closed (the reply written out), light
-// grey on black, cursor to row 25, column 1. The caller then ends the run.
+// The closing sequence: every channel closed (the reply writer closes its
+// own), light grey on black, cursor to row 25, column 1. The caller then ends
+// the run.
 void Finish(TextScreen& screen, TextFiles& files);
 
 }  // namespace parrotly
