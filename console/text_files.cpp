@@ -182,7 +182,11 @@ TextFiles::TextFiles(FileSystem& file_system) : file_system_(file_system) {}
 TextFiles::~TextFiles() {
   // Whatever is still open now was never closed by the run: no output put
   // half written in a file's place.
-  for (int channel = 1; channel <= 255; ++channel) DiscardChannel(channel);
+  try {
+    for (int channel = 1; channel <= 255; ++channel) DiscardChannel(channel);
+  } catch (...) {
+    // Every number is a channel number: nothing is raised.
+  }
 }
 
 DosPath TextFiles::Resolve(std::string_view name) {

@@ -41,7 +41,7 @@ class TextFiles {
  public:
   // Large blocks: a file is read and written with few host calls, and a
   // channel's buffer is still small beside the run's memory.
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   explicit TextFiles(FileSystem& file_system);
   ~TextFiles();

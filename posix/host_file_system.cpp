@@ -177,7 +177,7 @@ std::filesystem::path HostFileSystem::HostPathOf(const DosPath& path) const {
 }
 
 HostFileSystem::~HostFileSystem() {
-  while (!outputs_.empty()) Discard(outputs_.begin()->first);
+  while (!outputs_.empty()) HostFileSystem::Discard(outputs_.begin()->first);
 }
 
 void HostFileSystem::CheckStop() const {

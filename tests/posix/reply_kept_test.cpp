@@ -52,9 +52,8 @@ TEST(ReplyKept, UnderAFileSizeLimit) {
     WorkDirectory work;
     work.WriteSetting(kHeader, LongMessage());
     if (old_reply) work.Write("NEW.MSG", kOldReply);
-    const auto before = work.Entries();
     PtyOptions options = work.Options();
-    options.file_size_limit = 8 * 1024;
+    options.file_size_limit = 8L * 1024;
     PtyTerminal t(options);
     ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? ")) << t.error_output();
     t.Type("1");
@@ -67,7 +66,9 @@ TEST(ReplyKept, UnderAFileSizeLimit) {
     } else {
       EXPECT_FALSE(fs::exists(work.path() / "NEW.MSG"));
     }
-    EXPECT_EQ(work.Entries(), before) << "something was left behind";
+    std::vector<std::string> expected{"CONFIG.OLX", "HEADER.DAT", "OLD.MSG"};
+    if (old_reply) expected.insert(expected.begin() + 2, "NEW.MSG");
+    EXPECT_EQ(work.Entries(), expected) << "something was left behind";
     EXPECT_EQ(t.error_output(), "parrotly: the reply was not written to NEW.MSG: Disk full\n");
   }
 }
