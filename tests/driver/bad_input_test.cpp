@@ -380,6 +380,22 @@ TEST(BadInput, AReplyOnAFullDisk) {
   }
 }
 
+// A stop request that comes while the reply is written: the run ends, the old
+// reply stays, and standard error says why.
+TEST(BadInput, AStopWhileTheReplyIsWritten) {
+  WholeRun rig;
+  rig.WriteTypicalSetting({"Hello"});
+  rig.WriteFile("WORK/NEW.MSG", "an old reply\r\n");
+  const auto before = Entries(rig.HostPath("WORK"));
+  rig.file_system().writes_stop = true;
+  rig.keys().Type("1");
+  rig.Run();
+  EXPECT_EQ(rig.ReadHostFile("WORK/NEW.MSG"), "an old reply\r\n");
+  EXPECT_EQ(Entries(rig.HostPath("WORK")), before) << "something was left behind";
+  EXPECT_EQ(rig.error_output().bytes,
+            "parrotly: the reply was not written to C:\\WORK\\NEW.MSG: the run was stopped\n");
+}
+
 // The host's own full disk, /dev/full, reached through a folder that is /dev
 // (REPLYFILE = DEV\FULL): a device is written where it is, never replaced.
 TEST(BadInput, AReplyOnTheFullDevice) {

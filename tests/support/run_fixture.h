@@ -46,6 +46,7 @@ class FaultyFileSystem : public HostFileSystem {
  public:
   using HostFileSystem::HostFileSystem;
   std::size_t Write(HostFile file, std::span<const char> bytes) override {
+    if (writes_stop) throw RunStopped{RunStopped::Why::kHangUp};  // a stop signal meanwhile
     return writes_fail ? 0 : HostFileSystem::Write(file, bytes);
   }
   std::size_t Read(HostFile file, std::span<char> bytes) override {
@@ -55,6 +56,7 @@ class FaultyFileSystem : public HostFileSystem {
     return got;
   }
   bool writes_fail = false;
+  bool writes_stop = false;
   bool reads_fail = false;
   std::size_t bytes_read = 0;
 };
