@@ -223,7 +223,8 @@ void TextFiles::OpenInput(std::string_view name, int channel) {
 
   std::unique_ptr<Channel> open;
   try {
-    open = std::make_unique<Channel>();
+    // Default-initialized: the buffer's pages are touched only as it fills.
+    open.reset(new Channel);
   } catch (const std::bad_alloc&) {
     throw Failure(kOutOfMemory);
   }
@@ -244,7 +245,8 @@ void TextFiles::OpenOutput(std::string_view name, int channel) {
 
   std::unique_ptr<Channel> open;
   try {
-    open = std::make_unique<Channel>();
+    // Default-initialized: the buffer's pages are touched only as it fills.
+    open.reset(new Channel);
   } catch (const std::bad_alloc&) {
     throw Failure(kOutOfMemory);
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Numbered text-file channels 1 to 255 on a DOS-style file system, read and
-// written through a buffer of 64 KiB each.
+// written through a buffer of 32 KiB each.
 //
 // Lines are read with the universal rule, so files from Unix and old Mac
 // editors read as their author sees them: CR LF, a lone CR and a lone LF each
@@ -39,9 +39,9 @@ struct DosPath;
 
 class TextFiles {
  public:
-  // Large blocks: a file is read and written with few host calls, and a
-  // channel's buffer is still small beside the run's memory.
-  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+  // Large blocks: a file is read and written with few host calls, and the
+  // buffer still fits the run's memory (64 KiB would take it past 4 MiB).
+  static constexpr std::size_t kBufferSize = std::size_t{32} * 1024;
 
   explicit TextFiles(FileSystem& file_system);
   ~TextFiles();

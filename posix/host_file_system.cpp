@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -177,7 +178,7 @@ std::filesystem::path HostFileSystem::HostPathOf(const DosPath& path) const {
 }
 
 HostFileSystem::~HostFileSystem() {
-  while (!outputs_.empty()) HostFileSystem::Discard(outputs_.begin()->first);
+  while (!outputs_.empty()) HostFileSystem::Discard(outputs_.back().fd);
 }
 
 void HostFileSystem::CheckStop() const {
@@ -345,7 +346,8 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
       if (LockedByOther(file.get(), Access::kOutput)) throw Failure(kPermissionDenied);
       output.in_place = true;
       const int fd = file.release();
-      outputs_.emplace(fd, std::move(output));
+      output.fd = fd;
+      outputs_.push_back(std::move(output));
       return fd;
     }
     // A symbolic link is replaced itself, never followed: a packet could
@@ -369,7 +371,8 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
   }
   output.dir = std::move(located.dir);
   const int fd = file.release();
-  outputs_.emplace(fd, std::move(output));
+  output.fd = fd;
+  outputs_.push_back(std::move(output));
   return fd;
 }
 
@@ -404,18 +407,18 @@ std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
 
 void HostFileSystem::Close(HostFile file) {
   const int fd = Descriptor(file);
-  const auto found = outputs_.find(fd);
+  const auto found = FindOutput(fd);
   if (found == outputs_.end()) {
     ::close(fd);
     return;
   }
-  if (found->second.in_place) {
+  if (found->in_place) {
     Discard(file);  // nothing to put anywhere: the bytes are written
     return;
   }
   try {
     CheckStop();
-    Place(fd, found->second);
+    Place(fd, *found);
   } catch (...) {
     Discard(file);
     throw;
@@ -456,13 +459,16 @@ void HostFileSystem::Place(int fd, const Output& output) {
   throw Failure(kPathFileAccessError);
 }
 
+std::vector<HostFileSystem::Output>::iterator HostFileSystem::FindOutput(int fd) {
+  return std::find_if(outputs_.begin(), outputs_.end(),
+                      [fd](const Output& output) { return output.fd == fd; });
+}
+
 void HostFileSystem::Discard(HostFile file) {
   const int fd = Descriptor(file);
-  const auto found = outputs_.find(fd);
+  const auto found = FindOutput(fd);
   if (found != outputs_.end()) {
-    if (!found->second.temporary.empty()) {
-      ::unlinkat(found->second.dir.get(), found->second.temporary.c_str(), 0);
-    }
+    if (!found->temporary.empty()) ::unlinkat(found->dir.get(), found->temporary.c_str(), 0);
     outputs_.erase(found);
   }
   ::close(fd);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,6 +98,7 @@ class HostFileSystem : public FileSystem {
  private:
   // An output until it is closed or discarded.
   struct Output {
+    int fd = -1;            // the new file, or the device or pipe
     UniqueFd dir;           // the directory that gets the file
     std::string name;       // the entry the file goes to
     std::string temporary;  // a named new file, where unnamed ones are not to be had
@@ -111,7 +111,10 @@ class HostFileSystem : public FileSystem {
   std::filesystem::path c_root_;
   std::vector<DosDrive> drives_;
   std::function<bool()> stop_requested_;
-  std::map<int, Output> outputs_;  // by descriptor
+  std::vector<Output>::iterator FindOutput(int fd);
+
+  // A run has one at a time: a plain list, no tree of them.
+  std::vector<Output> outputs_;
 };
 
 }  // namespace parrotly
