@@ -6,8 +6,11 @@
 #include <new>
 #include <optional>
 
-#if defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#define PARROTLY_X86_VECTORS 1
 #include <emmintrin.h>
+#else
+#define PARROTLY_X86_VECTORS 0
 #endif
 
 #include "console/dos_names.h"
@@ -70,16 +73,22 @@ bool HoldsWordAt(const char* at, const char* to, std::string_view word) {
 }
 
 // The words a line is searched for, with what the search needs of each.
+//
+// Where the processor has the vectors (SSE2, on every x86-64), 16 bytes are
+// looked at a time: a control byte, or a byte pair that matches a word's
+// first and last letters (bit 5 set on both sides, which folds case), stops
+// the stride, and each stop is then looked at byte by byte. Elsewhere every
+// byte is. (AVX2 strides gain little here and cost the run 100 KiB.)
 class WordSearch {
  public:
   explicit WordSearch(std::span<const std::string_view> words) : words_(words) {
-#if defined(__SSE2__)
+#if PARROTLY_X86_VECTORS
     vectors_ = !words.empty() && words.size() <= kVectorWords;
     for (std::size_t i = 0; vectors_ && i < kVectorWords; ++i) {
       // Fewer words: the first one stands in for the missing ones.
       const std::string_view word = words[i < words.size() ? i : 0];
-      first_[i] = _mm_set1_epi8(static_cast<char>(word.front() | 0x20));
-      last_[i] = _mm_set1_epi8(static_cast<char>(word.back() | 0x20));
+      first_[i] = static_cast<char>(word.front() | 0x20);
+      last_[i] = static_cast<char>(word.back() | 0x20);
       last_offset_[i] = word.size() - 1;
       reach_ = std::max(reach_, last_offset_[i]);
     }
@@ -88,58 +97,74 @@ class WordSearch {
 
   // Where the plain-text line starting at `from` ends, or where a word may
   // start in it, whichever comes first (to when neither does in [from, to)).
-  // Sixteen bytes at a time where the processor has the vectors: a control
-  // byte, or a byte pair matching a word's first and last letters (bit 5 set
-  // on both sides, which folds case), stops the stride; each stop is then
-  // looked at byte by byte.
   const char* FindLineStopOrWord(const char* from, const char* to) const {
-#if defined(__SSE2__)
+#if PARROTLY_X86_VECTORS
     if (vectors_) {
-      const __m128i fold = _mm_set1_epi8(0x20);
-      const __m128i controls = _mm_set1_epi8(31);
-      while (static_cast<std::size_t>(to - from) >= 16 + reach_) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i folded = _mm_or_si128(bytes, fold);
-        __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, controls), _mm_setzero_si128());
-        for (std::size_t i = 0; i < kVectorWords; ++i) {
-          const __m128i last = _mm_or_si128(
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last_offset_[i])), fold);
-          hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(folded, first_[i]),
-                                                  _mm_cmpeq_epi8(last, last_[i])));
-        }
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        while (mask != 0) {
-          const char* const at = from + __builtin_ctz(mask);
-          if (kLineStops[static_cast<unsigned char>(*at)] || StartsWord(at, to)) return at;
-          mask &= mask - 1;  // a tab, or two letters that only look like a word's ends
-        }
-        from += 16;
-      }
+      if (const char* const at = Stride16(from, to)) return at;
     }
 #endif
     for (; from < to; ++from) {
-      if (kLineStops[static_cast<unsigned char>(*from)] || StartsWord(from, to)) return from;
+      if (IsStop(from, to)) return from;
     }
     return to;
   }
 
  private:
-  bool StartsWord(const char* at, const char* to) const {
+  bool IsStop(const char* at, const char* to) const {
+    if (kLineStops[static_cast<unsigned char>(*at)]) return true;
     for (const std::string_view word : words_) {
       if (HoldsWordAt(at, to, word)) return true;
     }
-    return false;
+    return false;  // a tab, or two letters that only look like a word's ends
   }
 
-  std::span<const std::string_view> words_;
-#if defined(__SSE2__)
+#if PARROTLY_X86_VECTORS
+  // The first stop among the bits of a stride, or nothing.
+  const char* FirstStop(const char* at, unsigned mask, const char* to) const {
+    for (; mask != 0; mask &= mask - 1) {
+      const char* const here = at + __builtin_ctz(mask);
+      if (IsStop(here, to)) return here;
+    }
+    return nullptr;
+  }
+
+  // Passes `from` over whole strides without a stop; gives the stop found,
+  // or nothing when too few bytes are left for another stride.
+  const char* Stride16(const char*& from, const char* to) const {
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i controls = _mm_set1_epi8(31);
+    __m128i first[kVectorWords];
+    __m128i last[kVectorWords];
+    for (std::size_t i = 0; i < kVectorWords; ++i) {
+      first[i] = _mm_set1_epi8(first_[i]);
+      last[i] = _mm_set1_epi8(last_[i]);
+    }
+    for (; static_cast<std::size_t>(to - from) >= 16 + reach_; from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i folded = _mm_or_si128(bytes, fold);
+      __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, controls), _mm_setzero_si128());
+#pragma GCC unroll 3
+      for (std::size_t i = 0; i < kVectorWords; ++i) {
+        const __m128i ends = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last_offset_[i])), fold);
+        hits = _mm_or_si128(
+            hits, _mm_and_si128(_mm_cmpeq_epi8(folded, first[i]), _mm_cmpeq_epi8(ends, last[i])));
+      }
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask == 0) continue;
+      if (const char* const at = FirstStop(from, mask, to)) return at;
+    }
+    return nullptr;
+  }
+
   static constexpr std::size_t kVectorWords = 3;
   bool vectors_ = false;
   std::size_t reach_ = 0;  // how far past a position the pair test reads
-  __m128i first_[kVectorWords]{};
-  __m128i last_[kVectorWords]{};
+  std::array<char, kVectorWords> first_{};
+  std::array<char, kVectorWords> last_{};
   std::array<std::size_t, kVectorWords> last_offset_{};
 #endif
+  std::span<const std::string_view> words_;
 };
 
 // The first byte in [from, to) that is not 0, or to; eight at a time, so that
