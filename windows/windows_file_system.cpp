@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "console/cp437.h"
@@ -54,7 +55,13 @@ std::optional<std::vector<std::string>> DosParts(std::wstring_view below_root) {
       const auto narrow = Narrow(piece);
       if (!narrow) return std::nullopt;
       auto form = DosPartForm(*narrow);
-      if (!form || *form != UpperCase(*narrow)) return std::nullopt;
+      if (!form) {
+        // Only the dot rules refuse it: kept as the host spells it.
+        form = HostPartSpelling(*narrow);
+        if (!form) return std::nullopt;
+      } else if (*form != UpperCase(*narrow)) {
+        return std::nullopt;
+      }
       parts.push_back(std::move(*form));
     }
     if (end == std::wstring_view::npos) break;
@@ -208,28 +215,66 @@ HostFile WindowsFileSystem::OpenInput(const DosPath& path) {
   return FileOf(file);
 }
 
-FileSystem::Output WindowsFileSystem::OpenOutput(const DosPath& path) {
+WindowsFileSystem::~WindowsFileSystem() {
+  while (!outputs_.empty()) WindowsFileSystem::Discard(outputs_.back().file);
+}
+
+bool WindowsFileSystem::HasHostEntry(char drive, std::span<const std::string> directory,
+                                     std::string_view part) {
+  DosPath path;
+  path.drive = drive;
+  path.parts.assign(directory.begin(), directory.end());
+  path.parts.emplace_back(part);
+  for (const DosDrive& known : drives_) {
+    if (known.letter == drive) {
+      return ::GetFileAttributesW(HostPathOf(path).wstring().c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+  }
+  return false;
+}
+
+HostFile WindowsFileSystem::OpenOutput(const DosPath& path) {
   RequireDrive(path);
-  const std::wstring name = HostPathOf(path).wstring();
+  std::wstring name = HostPathOf(path).wstring();
   // A read-only file is refused also where the system would let this
   // process write it (Wine run by root).
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     throw Failure(kPathFileAccessError);
   }
-  HANDLE file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
-  if (file != INVALID_HANDLE_VALUE) return {FileOf(file), true};
-  const DWORD error = ::GetLastError();
-  if (error != ERROR_FILE_NOT_FOUND) throw Failure(OpenFailure(error, Access::kOutput));
-
-  // Created under its last part in lower case.
-  std::wstring lower = name;
-  const auto last = lower.find_last_of(L'\\') + 1;
-  for (auto i = last; i < lower.size(); ++i)
-    lower[i] = static_cast<wchar_t>(std::towlower(lower[i]));
-  file = Open(lower, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
-  if (file == INVALID_HANDLE_VALUE) throw Failure(CreateFailure(::GetLastError()));
-  return {FileOf(file), false};
+  // The old file is opened only to learn that it may be written (and to write
+  // a device where it is).
+  const HANDLE old = Open(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+  if (old != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(old) != FILE_TYPE_DISK) return FileOf(old);
+    ::CloseHandle(old);
+  } else {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) throw Failure(OpenFailure(error, Access::kOutput));
+    // Created under its last part in lower case.
+    const auto last = name.find_last_of(L'\\') + 1;
+    for (auto i = last; i < name.size(); ++i) {
+      name[i] = static_cast<wchar_t>(std::towlower(name[i]));
+    }
+  }
+  const std::wstring folder = name.substr(0, name.find_last_of(L'\\') + 1);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring temporary = folder + L".parrotly-" +
+                                   std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(++counter);
+    const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      outputs_.push_back({FileOf(file), temporary, name});
+      return FileOf(file);
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      throw Failure(CreateFailure(error));
+    }
+  }
+  throw Failure(kTooManyFiles);
 }
 
 std::size_t WindowsFileSystem::Read(HostFile file, std::span<char> bytes) {
@@ -258,17 +303,41 @@ std::size_t WindowsFileSystem::Write(HostFile file, std::span<const char> bytes)
   return done;
 }
 
-void WindowsFileSystem::Truncate(HostFile file) {
-  const HANDLE handle = HandleOf(file);
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return;
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-    throw Failure(TransferFailure(::GetLastError()));
-  }
+std::vector<WindowsFileSystem::Output>::iterator WindowsFileSystem::FindOutput(HostFile file) {
+  return std::find_if(outputs_.begin(), outputs_.end(),
+                      [file](const Output& output) { return output.file == file; });
 }
 
 void WindowsFileSystem::Close(HostFile file) {
+  const auto found = FindOutput(file);
+  if (found == outputs_.end()) {
+    ::CloseHandle(HandleOf(file));  // an input, or a device written where it is
+    return;
+  }
+  const Output output = *found;
+  outputs_.erase(found);
+  // The bytes reach the disk before the new file takes the old one's place.
+  const bool flushed = ::FlushFileBuffers(HandleOf(file)) != 0;
+  const DWORD flush_error = ::GetLastError();
   ::CloseHandle(HandleOf(file));
+  if (flushed && ::MoveFileExW(output.temporary.c_str(), output.name.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ::SetFileAttributesW(output.name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return;
+  }
+  const DWORD error = flushed ? ::GetLastError() : flush_error;
+  ::DeleteFileW(output.temporary.c_str());
+  throw Failure(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                    ? kDiskFull
+                    : TransferFailure(error));
+}
+
+void WindowsFileSystem::Discard(HostFile file) {
+  ::CloseHandle(HandleOf(file));
+  const auto found = FindOutput(file);
+  if (found == outputs_.end()) return;
+  ::DeleteFileW(found->temporary.c_str());
+  outputs_.erase(found);
 }
 
 }  // namespace parrotly

@@ -25,13 +25,18 @@ namespace parrotly {
 // part in lower case, as the POSIX back end does; a file that is there in
 // any case is replaced. Directories are never created.
 //
+// Output goes to a new hidden file in the same folder, which Close flushes and
+// moves over the old file (MoveFileEx, replacing it); until then, and after a
+// failure or Discard, the old file stays as it was. A device (NUL, a printer)
+// is written where it is and never cut. A part the DOS dot rules refuse is
+// found when the folder has an entry of that name.
+//
 // Failures from the system's errors: a missing directory, drive or share
 // "Path not found"; a sharing or lock violation "Permission denied"; access
 // refused (a read-only file, a directory, a device for input)
 // "Path/File access error"; a full disk on create "Too many files", on write
 // "Disk full"; anything else "File not found" for input and "Too many files"
-// for output. Devices (NUL, a printer) may be written and are never cut to
-// length 0.
+// for output.
 class WindowsFileSystem : public FileSystem {
  public:
   // The system's drives.
@@ -44,12 +49,18 @@ class WindowsFileSystem : public FileSystem {
   char CurrentDrive() const override { return current_drive_; }
   std::span<const DosDrive> Drives() const override { return drives_; }
 
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  bool HasHostEntry(char drive, std::span<const std::string> directory,
+                    std::string_view part) override;
   HostFile OpenInput(const DosPath& path) override;
-  Output OpenOutput(const DosPath& path) override;
+  HostFile OpenOutput(const DosPath& path) override;
   std::size_t Read(HostFile file, std::span<char> bytes) override;
   std::size_t Write(HostFile file, std::span<const char> bytes) override;
-  void Truncate(HostFile file) override;
   void Close(HostFile file) override;
+  void Discard(HostFile file) override;
 
   // The host name a resolved DOS name is opened under; the system finds the
   // file there in whatever case it has, or through its 8.3 name.
@@ -59,7 +70,16 @@ class WindowsFileSystem : public FileSystem {
   // A drive that does not exist has no path: "Path not found".
   void RequireDrive(const DosPath& path) const;
 
+  // A new file until it is closed or discarded; none for a device.
+  struct Output {
+    HostFile file = 0;
+    std::wstring temporary;  // the new file
+    std::wstring name;       // where it goes
+  };
+  std::vector<Output>::iterator FindOutput(HostFile file);
+
   std::optional<std::wstring> c_root_;  // the tests' drive; none: the system's drives
+  std::vector<Output> outputs_;
   char current_drive_ = 'C';
   std::vector<DosDrive> drives_;
 };

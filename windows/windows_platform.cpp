@@ -59,6 +59,11 @@ WindowsPlatform::~WindowsPlatform() {
   if (own_screen_) ::CloseHandle(screen_);
 }
 
+DeferredOutput::~DeferredOutput() {
+  if (held_.empty()) return;
+  HandleOutput(::GetStdHandle(STD_ERROR_HANDLE)).Write(held_);
+}
+
 StandardOutput* WindowsPlatform::redirected_output() {
   return stdout_is_console_ ? nullptr : &raw_output_;
 }

@@ -25,6 +25,20 @@ class HandleOutput : public StandardOutput {
   bool failed_ = false;  // a closed pipe: the run goes on, unheard
 };
 
+// Standard error, held until the platform goes and written after the console
+// is given back.
+class DeferredOutput : public StandardOutput {
+ public:
+  DeferredOutput() = default;
+  ~DeferredOutput() override;
+  DeferredOutput(const DeferredOutput&) = delete;
+  DeferredOutput& operator=(const DeferredOutput&) = delete;
+  void Write(std::string_view bytes) override { held_.append(bytes); }
+
+ private:
+  std::string held_;
+};
+
 // The run in a Windows console. The keys come from standard input (the
 // console's input events, or a pipe or file of keys); the screen is standard
 // output when that is the console, else the console itself (CONOUT$), else
@@ -41,9 +55,11 @@ class WindowsPlatform : public Platform {
   Keyboard& keyboard() override { return *keyboard_; }
   FileSystem& file_system() override { return *file_system_; }
   StandardOutput* redirected_output() override;
+  StandardOutput& standard_error() override { return error_output_; }
   bool console_in_and_out() const override { return console_in_and_out_; }
 
  private:
+  DeferredOutput error_output_;  // goes last, after the console is given back
   HANDLE screen_ = nullptr;
   bool own_screen_ = false;  // CONOUT$ opened for the run
   bool stdout_is_console_ = false;
