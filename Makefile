@@ -15,7 +15,7 @@ build: deps
 # The program and its helper alone, without the test suite.
 program: deps
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where
+	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where parrotly-mm
 
 asan: deps
 	@cmake --preset asan >/dev/null

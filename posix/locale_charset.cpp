@@ -52,13 +52,17 @@ class Iconv {
 
 }  // namespace
 
-GlyphTable GlyphsOfLocale() {
+std::string LocaleCodeset() {
   const char* name = std::setlocale(LC_CTYPE, "");
   const std::string locale = name != nullptr ? name : "C";
-  const std::string codeset = nl_langinfo(CODESET);
+  std::string codeset = ::nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, "C");
+  if (locale == "C" || locale == "POSIX" || codeset.empty()) return "UTF-8";
+  return codeset;
+}
 
-  if (locale == "C" || locale == "POSIX") return GlyphTable{};
+GlyphTable GlyphsOfLocale() {
+  const std::string codeset = LocaleCodeset();
   switch (CharsetOfCodeset(codeset)) {
     case TerminalCharset::kUtf8:
       return GlyphTable{};

@@ -39,7 +39,7 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
 namespace {
 
 void WriteStyle(TextFiles& files, QuoteStyle style, const Header& header,
-                const MessageLines& lines) {
+                const MessageLines& lines, const BoxGlyphs& box) {
   switch (style) {
     case QuoteStyle::kSimple:
       WriteLine(files, SimpleHeaderPieces(header));
@@ -52,7 +52,7 @@ void WriteStyle(TextFiles& files, QuoteStyle style, const Header& header,
     case QuoteStyle::kWindow: {
       // The message lines stand inside the box; nothing follows it.
       ChannelOutput reply(files, kReplyChannel);
-      WindowBox(reply, header.FromName, lines);
+      WindowBox(reply, header.FromName, lines, box);
       return;
     }
     case QuoteStyle::kNone:
@@ -68,13 +68,13 @@ void WriteStyle(TextFiles& files, QuoteStyle style, const Header& header,
 }  // namespace
 
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
-                const MessageLines& lines) {
+                const MessageLines& lines, const BoxGlyphs& box) {
   // The writer closes the reply itself: only a reply written whole takes the
   // old one's place, and whatever goes wrong on the way leaves the old one as
   // it was (or no file).
   try {
     files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
-    WriteStyle(files, style, header, lines);
+    WriteStyle(files, style, header, lines, box);
     files.CloseChannel(kReplyChannel);
   } catch (...) {
     files.DiscardChannel(kReplyChannel);

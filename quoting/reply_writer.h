@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/text_files.h"
+#include "quoting/window_style.h"
 #include "run/run_values.h"
 
 namespace parrotly {
@@ -17,8 +18,8 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 // Writes WorkDir + ReplyFile on channel 3 in the style and closes it, which
 // puts the reply in the old one's place. On any failure or stop the channel
 // is discarded, so the old reply stays as it was (or there is none), and the
-// failure goes on.
+// failure goes on. box: the Window style's characters.
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
-                const MessageLines& lines);
+                const MessageLines& lines, const BoxGlyphs& box = kDoubleLineBox);
 
 }  // namespace parrotly

@@ -73,7 +73,7 @@ void WritePieces(TextScreen& screen, const std::vector<std::string>& pieces) {
 }
 
 void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
-                 const MessageLines& lines) {
+                 const MessageLines& lines, const BoxGlyphs& box) {
   const std::span<const std::string> shown(lines.data(),
                                            std::min<std::size_t>(lines.size(), kLinesPreviewed));
 
@@ -89,7 +89,7 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
       for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(screen, pieces);
       break;
     case QuoteStyle::kWindow:
-      WindowBox(screen, header.FromName, shown);
+      WindowBox(screen, header.FromName, shown, box);
       break;
     case QuoteStyle::kNone:
       break;
@@ -113,8 +113,8 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
 // Shows the preview of the style and waits for the answer; true when the
 // style is accepted.
 bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
-                     const MessageLines& lines) {
-  DrawPreview(screen, style, header, lines);
+                     const MessageLines& lines, const BoxGlyphs& box) {
+  DrawPreview(screen, style, header, lines, box);
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
@@ -142,11 +142,11 @@ void DrawExampleMenu(TextScreen& screen) {
 // Declines may follow one another any number of times; they go round this
 // loop rather than deeper into the stack.
 QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
-                       const std::function<MessageLines()>& reload) {
+                       const std::function<MessageLines()>& reload, const BoxGlyphs& box) {
   for (;;) {
     DrawExampleMenu(screen);
     const auto style = static_cast<QuoteStyle>(TakeItem(screen, 4));
-    if (PreviewAccepted(screen, style, header, lines)) return style;
+    if (PreviewAccepted(screen, style, header, lines, box)) return style;
     lines = reload();
   }
 }
@@ -154,7 +154,7 @@ QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 }  // namespace
 
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
-                     const std::function<MessageLines()>& reload) {
+                     const std::function<MessageLines()>& reload, const BoxGlyphs& box) {
   screen.EndLine();
   screen.EndLine();
   WriteStyleItems(screen);
@@ -166,7 +166,7 @@ QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
   WriteAnswerMark(screen);
 
   const int item = TakeItem(screen, 5);
-  if (item == 5) return ExampleMenu(screen, header, lines, reload);
+  if (item == 5) return ExampleMenu(screen, header, lines, reload, box);
   return static_cast<QuoteStyle>(item);
 }
 

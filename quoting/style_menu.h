@@ -3,14 +3,17 @@
 #include <functional>
 
 #include "console/text_screen.h"
+#include "quoting/window_style.h"
 #include "run/run_values.h"
 
 namespace parrotly {
 
 // The first menu and, after 5, the example menu with its previews; returns
 // the style chosen. Each declined preview replaces lines with reload() (the
-// message read again) before the example menu comes back.
+// message read again) before the example menu comes back. box: the Window
+// preview's characters, as the reply will have them.
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
-                     const std::function<MessageLines()>& reload);
+                     const std::function<MessageLines()>& reload,
+                     const BoxGlyphs& box = kDoubleLineBox);
 
 }  // namespace parrotly

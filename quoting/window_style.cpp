@@ -1,6 +1,5 @@
 #include "quoting/window_style.h"
 
-#include "console/dos_look.h"
 #include "console/string_rules.h"
 
 namespace parrotly {
@@ -23,7 +22,8 @@ std::string WindowText(std::string_view line) {
   return MidPart(line, 4, 73);
 }
 
-void WindowBox(TextOutput& output, std::string_view from_name, std::span<const std::string> lines) {
+void WindowBox(TextOutput& output, std::string_view from_name, std::span<const std::string> lines,
+               const BoxGlyphs& box) {
   // A longer name would leave no room for the title row's strokes: the box is
   // drawn with the name's first 62 characters instead, so it is whole and
   // every message line is framed, in the preview and in the file alike.
@@ -31,46 +31,46 @@ void WindowBox(TextOutput& output, std::string_view from_name, std::span<const s
   const int n = static_cast<int>(name.size());
 
   output.TabTo(5);
-  output.WriteText(Glyph(glyph::kTopLeft));
-  output.WriteText(RepeatChar(n + 8, glyph::kHorizontal));
-  output.WriteText(Glyph(glyph::kTopRight));
+  output.WriteText(Glyph(box.top_left));
+  output.WriteText(RepeatChar(n + 8, box.horizontal));
+  output.WriteText(Glyph(box.top_right));
   output.EndLine();
 
-  output.WriteText(Glyph(glyph::kTopLeft));
-  output.WriteText(RepeatChar(3, glyph::kHorizontal));
-  output.WriteText(Glyph(glyph::kJoinLeft));
+  output.WriteText(Glyph(box.top_left));
+  output.WriteText(RepeatChar(3, box.horizontal));
+  output.WriteText(Glyph(box.join_left));
   output.WriteText(" ");
   output.WriteText(name);
   output.WriteText(" said: ");
-  output.WriteText(Glyph(glyph::kJoinRight));
-  output.WriteText(RepeatChar(kMaxNameLength - n, glyph::kHorizontal));
-  output.WriteText(Glyph(glyph::kTopRight));
+  output.WriteText(Glyph(box.join_right));
+  output.WriteText(RepeatChar(kMaxNameLength - n, box.horizontal));
+  output.WriteText(Glyph(box.top_right));
   output.EndLine();
 
-  output.WriteText(Glyph(glyph::kVertical));
+  output.WriteText(Glyph(box.vertical));
   output.TabTo(5);
-  output.WriteText(Glyph(glyph::kBottomLeft));
-  output.WriteText(RepeatChar(n + 8, glyph::kHorizontal));
-  output.WriteText(Glyph(glyph::kBottomRight));
+  output.WriteText(Glyph(box.bottom_left));
+  output.WriteText(RepeatChar(n + 8, box.horizontal));
+  output.WriteText(Glyph(box.bottom_right));
   output.TabTo(kRightColumn);
-  output.WriteText(Glyph(glyph::kVertical));
+  output.WriteText(Glyph(box.vertical));
   output.EndLine();
 
   // Framing works on copies: the lines stay as loaded, so the reply after an
   // accepted preview is the same as without one.
   for (const std::string& line : lines) {
-    output.WriteText(Glyph(glyph::kVertical));
+    output.WriteText(Glyph(box.vertical));
     output.WriteText(" ");
     output.WriteText(WindowText(line));
     output.WriteText(" ");
     output.TabTo(kRightColumn);
-    output.WriteText(Glyph(glyph::kVertical));
+    output.WriteText(Glyph(box.vertical));
     output.EndLine();
   }
 
-  output.WriteText(Glyph(glyph::kBottomLeft));
-  output.WriteText(RepeatChar(75, glyph::kHorizontal));
-  output.WriteText(Glyph(glyph::kBottomRight));
+  output.WriteText(Glyph(box.bottom_left));
+  output.WriteText(RepeatChar(75, box.horizontal));
+  output.WriteText(Glyph(box.bottom_right));
   output.EndLine();
   output.EndLine();
 }

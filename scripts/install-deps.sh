@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libvterm-dev pkg-config "$@")
+# The MultiMail front end is tested inside the real mm, on packets zipped here.
+packages+=(multimail zip unzip)
 # libFuzzer and the sanitizer runtimes for clang (the fuzz preset).
 packages+=(libclang-rt-14-dev)
 # The terminal's terminfo entry (libtinfo, and ncurses for the bench's

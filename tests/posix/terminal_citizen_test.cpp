@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/posix/pty_rig.h"
+#include "tests/support/test_locales.h"
 
 namespace parrotly::testing {
 namespace {
@@ -275,22 +276,6 @@ TEST(Descriptors, ClosedStandardDescriptorsAreOpenedOnDevNull) {
     EXPECT_EQ(t.exit_code(), 0);
   }
 }
-
-// Locales of other charsets, made for the test in a folder of its own.
-class TestLocales : public TempDir {
- public:
-  TestLocales() {
-    for (const auto& [name, charmap] :
-         {std::pair{"en_US.IBM437", "IBM437"}, std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}}) {
-      const std::string command = "localedef -f " + std::string(charmap) + " -i en_US " +
-                                  (path() / name).string() + " >/dev/null 2>&1";
-      [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
-      if (!fs::exists(path() / name / "LC_CTYPE")) {
-        throw std::runtime_error("localedef made no " + std::string(name));
-      }
-    }
-  }
-};
 
 bool HasRepeat(const std::string& out) {
   return std::regex_search(out, std::regex("\x1b\\[[0-9]+b"));

@@ -1,0 +1,120 @@
+#include "multimail/marker_header.h"
+
+#include <array>
+#include <optional>
+
+#include "console/string_rules.h"
+
+namespace parrotly::multimail {
+
+namespace {
+
+constexpr std::string_view kOpening = "@@PARROTLY";
+constexpr std::string_view kClosing = "@@END";
+
+struct Field {
+  std::string_view key;  // with the space that MultiMail writes after it
+  std::string MarkedReply::*value;
+  bool needed;
+};
+
+constexpr std::array<Field, 4> kFields{{
+    {"@FROM ", &MarkedReply::from, true},
+    {"@TO ", &MarkedReply::to, true},
+    {"@SUBJ ", &MarkedReply::subject, true},
+    {"@AREA ", &MarkedReply::area, false},
+}};
+
+// The field a marker line sets; an empty field may lose its trailing space.
+std::optional<std::size_t> FieldOf(std::string_view line, std::string_view& value) {
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    const std::string_view key = kFields[i].key;
+    if (line.starts_with(key)) {
+      value = line.substr(key.size());
+      return i;
+    }
+    if (line == key.substr(0, key.size() - 1)) {
+      value = {};
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+MarkerParse Malformed(std::string problem) {
+  MarkerParse parse;
+  parse.status = MarkerParse::Status::kMalformed;
+  parse.problem = std::move(problem);
+  return parse;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (const auto& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+MarkerParse ParseMarkedReply(std::string_view bytes) {
+  std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.empty() || lines.front() != kOpening) return {};
+  for (const auto& line : lines) {
+    if (line.size() > static_cast<std::size_t>(kMaxTextLength)) {
+      return Malformed("a line is longer than 32,767 characters");
+    }
+  }
+
+  MarkerParse parse;
+  std::array<bool, kFields.size()> seen{};
+  std::size_t next = 1;
+  for (;; ++next) {
+    if (next == lines.size()) return Malformed("the marker header has no @@END line");
+    const std::string& line = lines[next];
+    if (line == kClosing) break;
+    std::string_view value;
+    const auto field = FieldOf(line, value);
+    if (!field) continue;
+    if (seen[*field]) {
+      return Malformed("the marker header names " + std::string(kFields[*field].key) + "twice");
+    }
+    seen[*field] = true;
+    parse.reply.*kFields[*field].value = std::string(value);
+  }
+  std::string missing;
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    if (kFields[i].needed && !seen[i]) {
+      if (!missing.empty()) missing += ", ";
+      missing += kFields[i].key.substr(0, kFields[i].key.size() - 1);
+    }
+  }
+  if (!missing.empty()) return Malformed("the marker header lacks " + missing);
+
+  ++next;  // past @@END
+  if (next < lines.size() && lines[next].empty()) ++next;
+  parse.reply.lines.assign(
+      std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(next)),
+      std::make_move_iterator(lines.end()));
+  parse.status = MarkerParse::Status::kMarked;
+  return parse;
+}
+
+}  // namespace parrotly::multimail

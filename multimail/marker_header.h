@@ -1,0 +1,54 @@
+#pragma once
+
+// The reply file MultiMail hands to its editor, read as Parrotly's marker
+// header followed by the quoted text. MultiMail expands the QuoteHead
+// "@@PARROTLY%n@FROM %f%n@TO %t%n@SUBJ %s%n@AREA %a%n@@END" into one field a
+// line, then writes an empty line and the quoted lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parrotly::multimail {
+
+// Longer files are handed to the editor untouched: a reply is a few kilobytes,
+// and the whole file is held in memory.
+inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+struct MarkedReply {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::string area;
+  // Every quoted line, marks included, as MultiMail wrote it.
+  std::vector<std::string> lines;
+};
+
+struct MarkerParse {
+  enum class Status {
+    kNoMarker,   // a new letter or a re-edit: the file goes to the editor as it is
+    kMarked,     // reply holds the fields and the quoted lines
+    kMalformed,  // the marker is there but cannot be used; problem says why
+  };
+  Status status = Status::kNoMarker;
+  MarkedReply reply;
+  std::string problem;
+};
+
+// Lines end at LF; a CR right before the LF belongs to the line end, so a file
+// saved with CR LF reads the same. The first line must be "@@PARROTLY" exactly.
+// Inside the marker, "@FROM ", "@TO " and "@SUBJ " are needed once each;
+// "@AREA " may be missing (no style shows it); other "@" lines are passed over,
+// so a QuoteHead with more fields still works. "@@END" closes the marker; one
+// empty line after it is MultiMail's own separator and is not quoted text.
+MarkerParse ParseMarkedReply(std::string_view bytes);
+
+// The lines of a text with LF ends (a CR before a LF dropped); a last line
+// without a LF counts, an empty text has no line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The lines joined with a LF after each.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace parrotly::multimail

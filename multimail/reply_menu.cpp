@@ -1,0 +1,88 @@
+#include "multimail/reply_menu.h"
+
+#include <algorithm>
+
+#include "console/dos_look.h"
+#include "console/failure.h"
+#include "console/text_files.h"
+#include "driver/main_sequence.h"
+#include "multimail/memory_file_system.h"
+#include "quoting/reply_writer.h"
+#include "quoting/style_menu.h"
+
+namespace parrotly::multimail {
+
+namespace {
+
+constexpr const char* kReplyName = "REPLY.TXT";
+constexpr const char* kReplyFullName = "C:\\REPLY.TXT";
+
+Header HeaderOf(const MarkedReply& reply) {
+  return Header{.ToName = reply.to, .FromName = reply.from, .Subject = reply.subject};
+}
+
+// The lines the model holds: the first 200.
+MessageLines HeldLines(const MarkedReply& reply) {
+  const std::size_t held = std::min(reply.lines.size(), static_cast<std::size_t>(kMaxMessageLines));
+  return MessageLines(reply.lines.begin(), reply.lines.begin() + static_cast<std::ptrdiff_t>(held));
+}
+
+// The reply file's CR LF line ends as LF; a CR inside a line stays.
+std::string WithLineFeeds(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
+                                    bool box_characters) {
+  TextScreen screen(display, keyboard);
+
+  // The classic start-up: the banner, then the working area in bright white
+  // on green.
+  screen.ClearScreen();
+  screen.SetColor(kLightGrey, kBlue);
+  DrawBanner(screen);
+  screen.SetViewport(7, 25);
+  screen.SetColor(kBrightWhite, kLightGreen);
+  screen.ClearScreen();
+
+  const Header header = HeaderOf(shown);
+  MessageLines lines = HeldLines(shown);
+  std::optional<QuoteStyle> style;
+  try {
+    style = StyleMenu(
+        screen, header, lines, [&] { return HeldLines(shown); },
+        box_characters ? kDoubleLineBox : kAsciiBox);
+  } catch (const RunStopped&) {
+    // Left without a style (Ctrl+C, the keys ended, a stop signal): the file
+    // stays as MultiMail made it.
+  }
+  screen.SetColor(kLightGrey, kBlack);
+  screen.MoveCursor(25, 1);
+  screen.Present();
+  return style;
+}
+
+std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters) {
+  MemoryFileSystem memory;
+  TextFiles files(memory);
+  WriteReply(files, ConfigNames{.ReplyFile = kReplyName}, style, HeaderOf(reply), HeldLines(reply),
+             box_characters ? kDoubleLineBox : kAsciiBox);
+  files.CloseAll();
+
+  std::string text = WithLineFeeds(memory.Contents(kReplyFullName));
+  for (std::size_t i = kMaxMessageLines; i < reply.lines.size(); ++i) {
+    text += reply.lines[i];
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace parrotly::multimail

@@ -1,0 +1,30 @@
+#pragma once
+
+// The classic program's menus, preview and reply writer, run on a MultiMail
+// reply: the style picked on the screen, then the reply made in memory.
+
+#include <optional>
+#include <string>
+
+#include "console/text_screen.h"
+#include "multimail/marker_header.h"
+#include "run/run_values.h"
+
+namespace parrotly::multimail {
+
+// The Parrotly screen (banner, working area) and the style menus on the given
+// display and keyboard, showing the fields and lines of `shown` (code page
+// 437), the Window preview in the box characters the reply will get. The
+// picked style; none when the user left the menu with Ctrl+C, or the keys
+// ended, or a stop signal came.
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
+                                    bool box_characters);
+
+// The reply in the style, with LF ends: the header and the first 200 quoted
+// lines as the reply writer makes them, then every line after the 200th as it
+// is. The bytes of the fields and lines pass through unchanged; the Window box
+// is drawn in code page 437's box characters, or in ASCII ('+', '=', '|')
+// when box_characters is false.
+std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters);
+
+}  // namespace parrotly::multimail

@@ -1,0 +1,117 @@
+#include "multimail/marker_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace parrotly::multimail {
+namespace {
+
+using Status = MarkerParse::Status;
+
+// The file as MultiMail 0.52 writes it for the QuoteHead of the examples.
+constexpr std::string_view kMarked =
+    "@@PARROTLY\n@FROM JOE RAMIREZ\n@TO MARTA LINDQVIST\n@SUBJ Feeding wild parrots\n"
+    "@AREA Main Board\n@@END\n\n JR> Hi Marta,\n\n JR> The caf\xe9 sells them.\n";
+
+TEST(MarkerHeader, TakesTheFieldsAndTheQuotedLinesAsTheyAre) {
+  const MarkerParse parse = ParseMarkedReply(kMarked);
+  ASSERT_EQ(parse.status, Status::kMarked) << parse.problem;
+  EXPECT_EQ(parse.reply.from, "JOE RAMIREZ");
+  EXPECT_EQ(parse.reply.to, "MARTA LINDQVIST");
+  EXPECT_EQ(parse.reply.subject, "Feeding wild parrots");
+  EXPECT_EQ(parse.reply.area, "Main Board");
+  EXPECT_EQ(parse.reply.lines,
+            (std::vector<std::string>{" JR> Hi Marta,", "", " JR> The caf\xe9 sells them."}));
+}
+
+TEST(MarkerHeader, Cases) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Status status;
+    std::vector<std::string> lines;
+    std::string from = "A";
+    std::string subject = "S";
+    std::string area = {};
+  };
+  const std::string head = "@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n";
+  const Case cases[] = {
+      {"new letter: empty file", "", Status::kNoMarker, {}},
+      {"re-edit: plain text", "Hello\n@@PARROTLY\n", Status::kNoMarker, {}},
+      {"marker not alone on its line", "@@PARROTLY!\n", Status::kNoMarker, {}},
+      {"CR LF ends read as LF",
+       "@@PARROTLY\r\n@FROM A\r\n@TO B\r\n@SUBJ S\r\n@@END\r\n\r\nq\r\n",
+       Status::kMarked,
+       {"q"}},
+      {"no separator line", head + "q1\nq2\n", Status::kMarked, {"q1", "q2"}},
+      {"only the first empty line is the separator", head + "\n\nq\n", Status::kMarked, {"", "q"}},
+      {"last line without LF", head + "\nq", Status::kMarked, {"q"}},
+      {"a CR inside a line stays", head + "\na\rb\n", Status::kMarked, {"a\rb"}},
+      {"nothing quoted", head, Status::kMarked, {}},
+      {"empty fields, trailing space lost or kept",
+       "@@PARROTLY\n@FROM\n@TO \n@SUBJ \n@@END\n\nq\n",
+       Status::kMarked,
+       {"q"},
+       "",
+       ""},
+      {"spaces inside and after a field stay",
+       "@@PARROTLY\n@FROM  A  \n@TO B\n@SUBJ S\n@@END\n",
+       Status::kMarked,
+       {},
+       " A  "},
+      {"fields in any order, area kept, other fields passed over",
+       "@@PARROTLY\n@AREA Main\n@DATE 12-20-26\n@SUBJ S\n@TO B\n@FROM A\n@@END\n",
+       Status::kMarked,
+       {},
+       "A",
+       "S",
+       "Main"},
+      {"quoted lines that look like marker lines are text",
+       head + "\n@FROM X\n@@END\n",
+       Status::kMarked,
+       {"@FROM X", "@@END"}},
+      {"no @@END", "@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n\nq\n", Status::kMalformed, {}},
+      {"@SUBJ missing", "@@PARROTLY\n@FROM A\n@TO B\n@@END\n", Status::kMalformed, {}},
+      {"a field twice",
+       "@@PARROTLY\n@FROM A\n@FROM C\n@TO B\n@SUBJ S\n@@END\n",
+       Status::kMalformed,
+       {}},
+      {"a line past the longest text",
+       head + std::string(32768, 'x') + "\n",
+       Status::kMalformed,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MarkerParse parse = ParseMarkedReply(c.bytes);
+    EXPECT_EQ(parse.status, c.status) << parse.problem;
+    if (c.status == Status::kMalformed) {
+      EXPECT_FALSE(parse.problem.empty());
+    }
+    if (c.status != Status::kMarked) continue;
+    EXPECT_EQ(parse.reply.lines, c.lines);
+    EXPECT_EQ(parse.reply.from, c.from);
+    EXPECT_EQ(parse.reply.subject, c.subject);
+    EXPECT_EQ(parse.reply.area, c.area);
+  }
+}
+
+TEST(MarkerHeader, ProblemsNameWhatIsWrong) {
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@TO B\n@@END\n").problem,
+            "the marker header lacks @FROM, @SUBJ");
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n").problem,
+            "the marker header has no @@END line");
+}
+
+TEST(MarkerHeader, LinesSplitAndJoinBack) {
+  for (std::string_view text : {"", "a\n", "a\n\nb\n", "\n\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(JoinLines(SplitLines(text)), text);
+  }
+  EXPECT_EQ(SplitLines("a\r\nb\rc"), (std::vector<std::string>{"a", "b\rc"}));
+}
+
+}  // namespace
+}  // namespace parrotly::multimail

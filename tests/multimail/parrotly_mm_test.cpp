@@ -1,0 +1,344 @@
+// parrotly-mm on its own on a pseudo-terminal, as MultiMail runs it: a reply
+// file, keys at the menu, a scripted editor; then the file's bytes and its
+// modification time, which MultiMail reads as "written or not".
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_locales.h"
+
+namespace parrotly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Latin-1, as MultiMail writes a reply by default (0xE9 is e acute).
+const std::string kMarked =
+    "@@PARROTLY\n@FROM Jos\xe9 Ramirez\n@TO Marta\n@SUBJ Caf\xe9s\n@AREA Main\n@@END\n\n"
+    " JR> Hi Marta,\n JR> The caf\xe9 sells them.\n";
+const std::string kSimpleReply =
+    "Quoting Jos\xe9 Ramirez in a message to Marta, re: Caf\xe9s\n\n"
+    " JR> Hi Marta,\n JR> The caf\xe9 sells them.\n";
+const std::string kInterrupt = "SIGINT";
+// What the editor adds when it saves: an e acute typed in UTF-8.
+const std::string kTyped = "Caf\xc3\xa9\n";
+const std::string kTypedLatin1 = "Caf\xe9\n";
+
+// A marked file of 205 lines of 80 characters, and what None makes of it: the
+// first 200 cut to 75 characters, the rest kept whole after them.
+std::pair<std::string, std::string> LongReply() {
+  std::string file = "@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n\n";
+  std::string reply;
+  for (int i = 1; i <= 205; ++i) {
+    std::string line = " AB> line " + std::to_string(i) + " ";
+    line.resize(80, 'x');
+    file += line + "\n";
+    reply += (i <= 200 ? line.substr(0, 75) : line) + "\n";
+  }
+  return {file, reply};
+}
+
+struct Case {
+  const char* name;
+  std::optional<std::string> file;  // none: MultiMail handed over a name alone
+  std::vector<std::string> options = {};
+  // The screen text to wait for, then the keys to type, in turn.
+  std::vector<std::pair<std::string, std::string>> steps = {};
+  bool editor_saves = false;
+  std::string typed = kTyped;  // what a saving editor appends
+  std::string after = {};      // the file afterwards
+  std::string seen = {};       // what the editor was given (empty: not checked)
+  std::string error = {};      // a part of standard error (empty: nothing on it)
+  std::string mmailrc = "Version: 0.52\n";
+  bool remove_at_menu = false;  // the file goes away while the menu is shown
+  // $VISUAL, with EDITOR standing for the scripted editor (also the only vi on
+  // the PATH) and SELF for parrotly-mm.
+  std::string visual = "EDITOR";
+  std::string arguments = {};  // what the editor was given before the file
+  // MultiMail's time a little ahead of the clock: the editor then saves within
+  // (or before) MultiMail's second, as a quick save does.
+  bool written_ahead = false;
+  bool mmail_unset = false;  // the .mmailrc is found through $HOME
+  // The locale; en_US.ISO-8859-1 and en_US.IBM437 are made for the test.
+  std::string locale = "C.UTF-8";
+  std::string term = "xterm-256color";
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParrotlyMm : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParrotlyMm, EditorRound) {
+  const Case& c = GetParam();
+  TempDir dir;
+  dir.Write(".mmailrc", c.mmailrc);
+  const fs::path file = dir.path() / "tmp00001.txt";
+  // MultiMail's time: well in the past, so a changed time shows.
+  const timespec written{c.written_ahead ? std::time(nullptr) + 3 : 1700000000, 123456789};
+  if (c.file) {
+    dir.Write(file.filename(), *c.file);
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  const fs::path seen = dir.path() / "seen.txt";
+  // The file is the editor's last argument; the ones before it are noted.
+  std::string editor = "#!/bin/sh\nwhile [ $# -gt 1 ]; do printf '%s ' \"$1\" >> '" +
+                       (dir.path() / "arguments.txt").string() + "'; shift; done\n" +
+                       "cp \"$1\" '" + seen.string() + "' 2>/dev/null || : > '" + seen.string() +
+                       "'\n";
+  if (c.editor_saves) {
+    std::string octal;
+    for (const char ch : c.typed) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\%03o", static_cast<unsigned char>(ch));
+      octal += code;
+    }
+    editor += "printf '" + octal + "' >> \"$1\"\n";
+  }
+  const fs::path editor_path = dir.Write("bin/vi", editor);
+  fs::permissions(editor_path, fs::perms::owner_all);
+  std::string visual = c.visual;
+  for (const auto& [name, value] :
+       {std::pair<std::string, std::string>{"EDITOR", editor_path.string()},
+        {"SELF", PARROTLY_MM_BINARY}}) {
+    if (const auto at = visual.find(name); at != std::string::npos)
+      visual.replace(at, name.size(), value);
+  }
+
+  std::vector<std::string> arguments = {
+      "MMAIL=" + (c.mmail_unset ? std::string() : dir.path().string()),
+      "HOME=" + dir.path().string(),
+      "LC_ALL=" + c.locale,
+      "TERM=" + c.term,
+      "VISUAL=" + visual,
+      "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin",
+      PARROTLY_MM_BINARY};
+  if (c.locale.starts_with("en_US.")) {
+    static const TestLocales locales;
+    arguments.insert(arguments.begin(), "LOCPATH=" + locales.path().string());
+  }
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(file.string());
+  PtyTerminal terminal(PtyOptions().Arguments(arguments).In(dir.path()).Binary("/usr/bin/env"));
+  for (const auto& [shown, keys] : c.steps) {
+    ASSERT_TRUE(terminal.WaitUntil([&, &text = shown] {
+      for (int row = 1; row <= terminal.rows(); ++row) {
+        if (terminal.RowText(row).find(text) != std::string::npos) return true;
+      }
+      return false;
+    })) << "waiting for "
+        << shown;
+    if (c.remove_at_menu) fs::remove(file);
+    if (keys == kInterrupt) {
+      terminal.Signal(SIGINT);
+    } else {
+      terminal.Type(keys);
+    }
+  }
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_EQ(terminal.exit_code(), 0);
+
+  if (c.error.empty()) {
+    EXPECT_EQ(terminal.error_output(), "");
+  } else {
+    EXPECT_NE(terminal.error_output().find(c.error), std::string::npos) << terminal.error_output();
+    EXPECT_EQ(std::count(terminal.error_output().begin(), terminal.error_output().end(), '\n'), 1)
+        << "one line: " << terminal.error_output();
+  }
+  if (!c.arguments.empty()) {
+    EXPECT_EQ(dir.Read("arguments.txt"), c.arguments);
+  }
+  if (!c.seen.empty()) {
+    EXPECT_EQ(dir.Read(seen.filename()), c.seen);
+  }
+  EXPECT_TRUE(fs::exists(seen)) << "the editor did not run";
+  EXPECT_EQ(dir.Read(file.filename()), c.after);
+
+  if (!c.steps.empty() && c.term == "dumb") {
+    EXPECT_EQ(terminal.output().find('\x1b'), std::string::npos) << "escapes for a dumb terminal";
+  } else if (!c.steps.empty()) {
+    // The menu had the alternate screen, and gave it back before the editor.
+    const std::string& out = terminal.output();
+    const auto entered = out.find("\x1b[?1049h");
+    ASSERT_NE(entered, std::string::npos);
+    EXPECT_NE(out.find("\x1b[?1049l", entered), std::string::npos);
+  }
+
+  struct stat after {};
+  if (!c.file || ::stat(file.c_str(), &after) != 0) return;
+  if (c.editor_saves) {
+    EXPECT_GT(after.st_mtim.tv_sec, written.tv_sec) << "MultiMail would take it as not written";
+  } else {
+    EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec) << "MultiMail would take it as written";
+    EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
+  }
+}
+
+// In the steps: SIGINT sent from outside instead of keys.
+const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParrotlyMm,
+    ::testing::Values(
+        Case{.name = "NoMarkerNotSaved",
+             .file = "Hello caf\xe9\n",
+             .after = "Hello caf\xe9\n",
+             .seen = "Hello caf\xc3\xa9\n"},
+        Case{.name = "NoMarkerSaved",
+             .file = "Hello caf\xe9\n",
+             .editor_saves = true,
+             .after = "Hello caf\xe9\n" + kTypedLatin1},
+        // The preview shows the Latin-1 fields in code page 437 (0x82).
+        Case{.name = "SimpleAfterPreviewSaved",
+             .file = kMarked,
+             .steps = {{"Which style?", "51"}, {"Quoting Jos\x82 Ramirez", "y"}},
+             .editor_saves = true,
+             .after = kSimpleReply + kTypedLatin1,
+             .seen = "Quoting Jos\xc3\xa9 Ramirez in a message to Marta, re: Caf\xc3\xa9s\n\n"
+                     " JR> Hi Marta,\n JR> The caf\xc3\xa9 sells them.\n"},
+        Case{.name = "SavedWithinMultiMailsSecond",
+             .file = kMarked,
+             .steps = kPickSimple,
+             .editor_saves = true,
+             .after = kSimpleReply + kTypedLatin1,
+             .written_ahead = true},
+        Case{
+            .name = "SimpleNotSaved", .file = kMarked, .steps = kPickSimple, .after = kSimpleReply},
+        Case{.name = "LinesPastThe200thKept",
+             .file = LongReply().first,
+             .steps = {{"Which style?", "4"}},
+             .editor_saves = true,
+             .after = LongReply().second + kTypedLatin1},
+        Case{.name = "CtrlCAtTheMenu",
+             .file = kMarked,
+             .steps = {{"Which style?", "\x03"}},
+             .after = kMarked},
+        Case{.name = "InterruptSignalAtTheMenu",
+             .file = kMarked,
+             .steps = {{"Which style?", kInterrupt}},
+             .after = kMarked},
+        Case{.name = "CtrlCAtThePreview",
+             .file = kMarked,
+             .steps = {{"Which style?", "5"}, {"Which style?", "3"}, {"[Y/n]", "\x03"}},
+             .editor_saves = true,
+             .after = kMarked + kTypedLatin1},
+        // CP437 from the .mmailrc: the Window box in its own characters.
+        Case{.name = "WindowInCp437",
+             .file = "@@PARROTLY\n@FROM Ann\n@TO B\n@SUBJ S\n@@END\n\n 1. Hello\n",
+             .steps = {{"Which style?", "3"}},
+             .after = "    \xc9" + std::string(11, '\xcd') +
+                      "\xbb\n"
+                      "\xc9\xcd\xcd\xcd\xb9 Ann said: \xcc" +
+                      std::string(59, '\xcd') +
+                      "\xbb\n"
+                      "\xba   \xc8" +
+                      std::string(11, '\xcd') + "\xbc" + std::string(59, ' ') +
+                      "\xba\n\xba  Hello" + std::string(68, ' ') + "\xba\n\xc8" +
+                      std::string(75, '\xcd') + "\xbc\n\n",
+             .mmailrc = "Version: 0.52\nCharset: CP437\n"},
+        Case{.name = "FileGoneDuringTheMenu",
+             .file = kMarked,
+             .steps = kPickSimple,
+             .after = kSimpleReply,
+             .error = "went away",
+             .remove_at_menu = true},
+        Case{
+            .name = "NoFileYet", .file = std::nullopt, .editor_saves = true, .after = kTypedLatin1},
+        Case{.name = "EditorWithOptions",
+             .file = "Hello\n",
+             .editor_saves = true,
+             .after = "Hello\n" + kTypedLatin1,
+             .visual = "EDITOR -c 'set nowrap'",
+             .arguments = "-c set nowrap "},
+        // An editor setting that names parrotly-mm: the inner run opens vi.
+        Case{.name = "EditorIsParrotlyMmItself",
+             .file = "Hello caf\xe9\n",
+             .editor_saves = true,
+             .after = "Hello caf\xe9\n" + kTypedLatin1,
+             .seen = "Hello caf\xc3\xa9\n",
+             .error = "names parrotly-mm itself",
+             .visual = "SELF"},
+        Case{.name = "MarkerWithoutEnd",
+             .file = "@@PARROTLY\n@FROM A\n\n JR> text\n",
+             .after = "@@PARROTLY\n@FROM A\n\n JR> text\n",
+             .error = "has no @@END line"},
+        Case{.name = "UnknownCharsetSetting",
+             .file = kMarked,
+             .options = {"--charset", "KOI8-R"},
+             .after = kMarked,
+             .seen = kMarked,
+             .error = "unknown charset \"KOI8-R\""},
+        Case{.name = "CharsetSettingOverMmailrc",
+             .file = "caf\x82\n",
+             .options = {"--charset=CP437"},
+             .after = "caf\x82\n",
+             .seen = "caf\xc3\xa9\n"},
+        Case{.name = "CharsetFromTheMmailrcInHome",
+             .file = "caf\x82\n",
+             .after = "caf\x82\n",
+             .seen = "caf\xc3\xa9\n",
+             .mmailrc = "Version: 0.52\nCharset: CP437\n",
+             .mmail_unset = true},
+        // A Latin-1 locale: the editor gets MultiMail's bytes as they are.
+        Case{.name = "Latin1Locale",
+             .file = kMarked,
+             .steps = kPickSimple,
+             .editor_saves = true,
+             .typed = kTypedLatin1,
+             .after = kSimpleReply + kTypedLatin1,
+             .seen = kSimpleReply,
+             .locale = "en_US.ISO-8859-1"},
+        // CP437 from the .mmailrc into a Latin-1 locale and back.
+        Case{.name = "Cp437IntoLatin1Locale",
+             .file = "caf\x82\n",
+             .editor_saves = true,
+             .typed = "\xe9t\xe9\n",
+             .after = "caf\x82\n\x82t\x82\n",
+             .seen = "caf\xe9\n",
+             .mmailrc = "Version: 0.52\nCharset: CP437\n",
+             .locale = "en_US.ISO-8859-1"},
+        // No alternate screen where the terminal type has none.
+        Case{.name = "DumbTerminal",
+             .file = kMarked,
+             .steps = kPickSimple,
+             .after = kSimpleReply,
+             .term = "dumb"},
+        Case{.name = "HugeFile",
+             .file = std::string(std::size_t{5} << 20, 'x'),
+             .after = std::string(std::size_t{5} << 20, 'x'),
+             .error = "larger than 4 MiB"},
+        Case{.name = "TypedCharacterWithoutLatin1Form",
+             .file = "Price:\n",
+             .editor_saves = true,
+             .typed = "5 \xe2\x82\xac\n",
+             .after = "Price:\n5 EUR\n",
+             .error = "1 character(s) have no form in Latin-1"},
+        Case{.name = "EditorSavedBytesThatAreNotUtf8",
+             .file = "Price:\n",
+             .editor_saves = true,
+             .typed = "caf\xe9\n",
+             .after = "Price:\ncaf\xe9\n",
+             .error = "is not UTF-8"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
+  PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_EQ(terminal.exit_code(), 2);
+  EXPECT_EQ(terminal.error_output(), "usage: parrotly-mm [--charset CP437|Latin-1] FILE\n");
+}
+
+}  // namespace
+}  // namespace parrotly::testing

@@ -1,0 +1,133 @@
+#include "multimail/reply_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/support/fake_console.h"
+
+namespace parrotly::multimail {
+namespace {
+
+using parrotly::testing::RecordingDisplay;
+using parrotly::testing::ScriptedKeyboard;
+
+MarkedReply Reply() {
+  MarkedReply reply;
+  reply.from = "Ann";
+  reply.to = "Bob";
+  reply.subject = "Tea";
+  reply.lines = {" AB> 1. Hello", "", " AB> a\rb"};
+  return reply;
+}
+
+std::string RowText(const Frame& frame, int row) {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    text += static_cast<char>(frame.At(row, column).code);
+  }
+  return text;
+}
+
+TEST(PickStyle, KeysAtTheMenu) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::optional<QuoteStyle> style;
+  };
+  const Case cases[] = {
+      {"a style at once", "2", QuoteStyle::kFunny},
+      {"a style after its preview", "5n3y", QuoteStyle::kWindow},
+      {"Ctrl+C at the first menu",
+       "\x03"
+       "1",
+       std::nullopt},
+      {"Ctrl+C at the example menu", "5\x03", std::nullopt},
+      {"Ctrl+C at the question", "54\x03y", std::nullopt},
+      {"the keys run out", "5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDisplay display;
+    ScriptedKeyboard keyboard;
+    keyboard.Type(c.keys);
+    EXPECT_EQ(PickStyle(display, keyboard, Reply(), true), c.style);
+  }
+}
+
+TEST(PickStyle, ShowsTheClassicScreenWithTheReply) {
+  RecordingDisplay display;
+  ScriptedKeyboard keyboard;
+  keyboard.Type("51");
+  keyboard.ThenType("y");
+  ASSERT_EQ(PickStyle(display, keyboard, Reply(), true), QuoteStyle::kSimple);
+  // The Simple preview, below the banner.
+  ASSERT_FALSE(display.frames.empty());
+  const Frame& preview = display.frames[display.frames.size() - 2];
+  EXPECT_NE(RowText(preview, 3).find("Parrotly v1.0"), std::string::npos);
+  EXPECT_EQ(RowText(preview, 8).substr(0, 43), "Quoting Ann in a message to Bob, re: Tea   ");
+  EXPECT_EQ(RowText(preview, 10).substr(0, 15), " AB> 1. Hello  ");
+}
+
+TEST(PickStyle, TheWindowPreviewHasTheReplysBoxCharacters) {
+  for (const bool box_characters : {true, false}) {
+    SCOPED_TRACE(box_characters ? "code page 437" : "ASCII");
+    RecordingDisplay display;
+    ScriptedKeyboard keyboard;
+    keyboard.Type("53");
+    keyboard.ThenType("y");
+    ASSERT_EQ(PickStyle(display, keyboard, Reply(), box_characters), QuoteStyle::kWindow);
+    const Frame& preview = display.frames[display.frames.size() - 2];
+    EXPECT_EQ(RowText(preview, 9).substr(0, 17),
+              box_characters ? "\xc9\xcd\xcd\xcd\xb9 Ann said: \xcc" : "+===+ Ann said: +");
+  }
+}
+
+TEST(ComposeReply, EachStyleWithLineFeeds) {
+  struct Case {
+    const char* name;
+    QuoteStyle style;
+    bool box_characters;
+    std::string text;
+  };
+  const std::string quoted = " AB> 1. Hello\n\n AB> a\rb\n";
+  const std::string ascii_box =
+      "    +" + std::string(11, '=') + "+\n" + "+===+ Ann said: +" + std::string(59, '=') + "+\n" +
+      "|   +" + std::string(11, '=') + "+" + std::string(59, ' ') + "|\n" + "| > 1. Hello" +
+      std::string(64, ' ') + "|\n" + "|" + std::string(75, ' ') + "|\n" +
+      // A CR inside a line starts the file's column count again.
+      "| > a\rb" + std::string(75, ' ') + "|\n" + "+" + std::string(75, '=') + "+\n\n";
+  const Case cases[] = {
+      {"Simple", QuoteStyle::kSimple, true,
+       "Quoting Ann in a message to Bob, re: Tea\n\n" + quoted},
+      {"Funny", QuoteStyle::kFunny, true,
+       "In a (check one) [ ] awe-inspiring [ ] feeble [ ] unimaginative [ ] lame\n"
+       "[ ] rather amusing [ ] thought provoking [ ] stupid [ ] thoroughly boring\n"
+       "[ ] cheap shot [ ] ludicrous attempt at intelligent communication,\n"
+       "addressed to Bob regarding the (check one) [ ] mundane [ ] trite\n"
+       "[ ] illegal [ ] funny [ ] VERY serious subject of \"Tea\",\n"
+       "these pearls of wisdom flowed from Ann'S lips:\n\n" +
+           quoted},
+      {"None", QuoteStyle::kNone, true, quoted},
+      {"Window in ASCII", QuoteStyle::kWindow, false, ascii_box},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ComposeReply(c.style, Reply(), c.box_characters), c.text);
+  }
+}
+
+TEST(ComposeReply, KeepsEveryLinePastThe200th) {
+  MarkedReply reply = Reply();
+  reply.lines.assign(203, std::string(80, 'q'));
+  reply.lines[200] = "line 201 stays whole " + std::string(80, 'x');
+  const std::string text = ComposeReply(QuoteStyle::kNone, reply, true);
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += std::string(75, 'q') + "\n";
+  expected += reply.lines[200] + "\n" + reply.lines[201] + "\n" + reply.lines[202] + "\n";
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace
+}  // namespace parrotly::multimail
