@@ -149,7 +149,9 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
     const std::string_view glyph = glyphs_[cell.code];
     out += glyph;
     shown_row[c - 1] = cell;
-    if (traits_.repeats && run > 1) {
+    // A repeat names its character by one byte: terminals (tmux among them)
+    // repeat nothing after a character of several bytes.
+    if (traits_.repeats && run > 1 && glyph.size() == 1) {
       const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
       if (repeat.size() < glyph.size() * static_cast<std::size_t>(run - 1)) {
         out += repeat;

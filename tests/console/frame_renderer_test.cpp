@@ -256,37 +256,47 @@ TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
     const char* name;
     TerminalTraits traits;
     TerminalSize size;
+    GlyphTable glyphs;
     std::vector<std::string> present;
     std::vector<std::string> absent;
   };
   const TerminalTraits both{.erases_with_background = true, .repeats = true};
+  std::string top_row = "\xe2\x95\x94";
+  for (int i = 0; i < 78; ++i) top_row += kDoubleLine;
+  top_row += "\xe2\x95\x97";
   const Case cases[] = {
       {"bce and rep: erase in green, then only the rest",
        both,
        {},
-       {"\x1b[?25l\x1b[0m\x1b[97;42m\x1b[2J\x1b[H\x1b[37;44m\xe2\x95\x94" + kDoubleLine +
-            "\x1b[77b\xe2\x95\x97\r\n\xe2\x95\x91 \x1b[77b\xe2\x95\x91",
+       {},
+       {"\x1b[?25l\x1b[0m\x1b[97;42m\x1b[2J\x1b[H\x1b[37;44m" + top_row +
+            "\r\n\xe2\x95\x91 \x1b[77b\xe2\x95\x91",
         "\x1b[10;10H\x1b[93;42mA"},
-       {kDoubleLine + kDoubleLine}},
+       {}},
+      // tmux, for one, repeats nothing after a character of several bytes.
+      {"rep in UTF-8: only one-byte glyphs repeated",
+       {.repeats = true},
+       {},
+       {},
+       {top_row, "\x1b[97;42m \x1b[79b"},
+       {kDoubleLine + "\x1b["}},
+      {"rep in code page 437: the box line repeated too",
+       {.repeats = true},
+       {},
+       GlyphTable::Cp437(),
+       {"\x1b[37;44m\xc9\xcd\x1b[77b\xbb\r\n\xba \x1b[77b\xba", "\x1b[97;42m \x1b[79b"},
+       {"42m\x1b[2J"}},
       {"bce on a wider terminal: no erase in the run's colours beyond the screen",
        both,
        {25, 100},
-       {"\x1b[0m\x1b[2J", kDoubleLine + "\x1b[77b"},
+       {},
+       {"\x1b[0m\x1b[2J", top_row},
        {"42m\x1b[2J"}},
-      {"rep alone: runs repeated, every cell painted",
-       {.repeats = true},
-       {},
-       {"\x1b[0m\x1b[2J", kDoubleLine + "\x1b[77b", "\x1b[97;42m \x1b[79b"},
-       {"42m\x1b[2J"}},
-      {"neither: every cell written out",
-       {},
-       {},
-       {"\x1b[0m\x1b[2J", "\xe2\x95\x94" + kDoubleLine + kDoubleLine},
-       {"b", "\x1b[K"}},
+      {"neither: every cell written out", {}, {}, {}, {"\x1b[0m\x1b[2J", top_row}, {"b", "\x1b[K"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRenderer renderer(c.traits);
+    FrameRenderer renderer(c.traits, c.glyphs);
     std::string out;
     renderer.Render(BannerFrame(), c.size, out);
     for (const auto& bytes : c.present) EXPECT_NE(out.find(bytes), std::string::npos) << bytes;

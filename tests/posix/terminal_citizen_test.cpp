@@ -309,7 +309,8 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
       {"xterm-256color, UTF-8: glyphs, repeats, erase with the background",
        {"TERM=xterm-256color"},
        [&](const std::string& out, const PtyTerminal& t) {
-         EXPECT_NE(out.find("\xe2\x95\x94\xe2\x95\x90\x1b[77b\xe2\x95\x97"), std::string::npos);
+         EXPECT_NE(out.find(kTopRowUtf8), std::string::npos) << "box lines are not repeated";
+         EXPECT_NE(out.find(" \x1b[77b"), std::string::npos) << "spaces are";
          EXPECT_NE(out.find("42m\x1b[2J"), std::string::npos) << "no erase in green";
          EXPECT_EQ(t.RowText(1), top437);
          EXPECT_EQ(t.RowText(10).substr(0, 10), "caf\x82 \x01 bar");
@@ -395,6 +396,9 @@ TEST(TerminalKinds, UnderLuitTheScreenIsTheModels) {
     work.WriteSetting(kHeader, {"caf\x82 \x01 bar", "there"});
     PtyOptions options = work.Options();
     options.binary = "/usr/bin/luit";
+    // luit hands on each repeated byte as a UTF-8 character: an xterm is
+    // what shows it whole.
+    options.repeats_any_character = true;
     options.arguments = {"-encoding", c.encoding, "--", PARROTLY_BINARY, "CONFIG.OLX"};
     options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path().string());
     PtyTerminal t(options);

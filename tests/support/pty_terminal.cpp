@@ -93,6 +93,7 @@ struct EmulatorCallbacks {
 PtyTerminal::PtyTerminal(PtyOptions options)
     : rows_(options.rows), columns_(options.columns), wine_console_(options.wine_console) {
   winsize size{};
+  repeater_.any_character = options.repeats_any_character;
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
   Check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
@@ -214,7 +215,7 @@ std::string PtyTerminal::Repeater::Filter(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(pending[0]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
     if (pending.size() >= length) {
-      last = pending;
+      last = any_character || pending.size() == 1 ? pending : "";
       out += pending;
       pending.clear();
     }

@@ -51,6 +51,9 @@ struct PtyOptions {
   // the background it set before in mind and does not send it again). The
   // emulator is given ESC [ 39 m instead, so it shows what Wine meant.
   bool wine_console = false;
+  // A repeat (CSI n b) after a character of several bytes repeats it, as in
+  // xterm; by default it does nothing, as in tmux.
+  bool repeats_any_character = false;
 
   PtyOptions& Arguments(std::vector<std::string> a) {
     arguments = std::move(a);
@@ -202,7 +205,8 @@ class PtyTerminal {
   // libvterm 0.1 lacks the repeat (REP, CSI n b) that xterm, VTE and tmux
   // have: it is done here, on the way to the emulator.
   struct Repeater {
-    std::string last;     // the last graphic character, as its bytes
+    bool any_character = false;
+    std::string last;     // the last graphic character, if it may be repeated
     std::string pending;  // an escape sequence or a character in progress
     std::string Filter(std::string_view bytes);
   } repeater_;
