@@ -206,6 +206,7 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
           .Arguments({"MMAIL=" + home.path().string(), "HOME=" + home.path().string(),
                       "LC_ALL=C.UTF-8", "VISUAL=" + editor_path.string(), mm, packet.string()})
           .In(home.path())
+          .Size(c.rows, c.columns)
           .Binary("/usr/bin/env"));
   ASSERT_TRUE(Step(terminal, "Letters addressed to you", "\r"));   // the area list: PERS
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "\r"));       // the letter list
@@ -299,7 +300,21 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              {"@@PARROTLY", "@FROM JOE RAMIREZ", "@TO MARTA LINDQVIST",
               "@SUBJ Feeding wild parrots", "@AREA Main Board", "@@END", "", " JR> Hi Marta,"}},
-        Case{"QuitWithoutSaving", "Latin-1", "1", false, {}, {kSimple, "", " JR> Hi Marta,"}}),
+        Case{"QuitWithoutSaving", "Latin-1", "1", false, {}, {kSimple, "", " JR> Hi Marta,"}},
+        // The menu on a terminal of other sizes, and MultiMail's screen after it.
+        Case{.name = "WindowOn80x24",
+             .charset = "Latin-1",
+             .keys = "3",
+             .editor_saves = true,
+             .reply = WindowTop(kAscii),
+             .rows = 24},
+        Case{.name = "SimpleOn120x40",
+             .charset = "Latin-1",
+             .keys = "1",
+             .editor_saves = true,
+             .reply = Quoted({kSimple, ""}),
+             .rows = 40,
+             .columns = 120}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
