@@ -1,13 +1,11 @@
 #include "multimail/charset.h"
 
-#include <iconv.h>
-
-#include <array>
 #include <cctype>
 #include <cerrno>
 
 #include "console/cp437.h"
 #include "multimail/marker_header.h"
+#include "posix/iconv_converter.h"
 
 namespace parrotly::multimail {
 
@@ -31,48 +29,6 @@ std::string_view Trimmed(std::string_view s) {
   const auto last = s.find_last_not_of(" \t");
   return s.substr(first, last - first + 1);
 }
-
-// One iconv descriptor, closed on every way out.
-class Converter {
- public:
-  Converter(std::string_view from, std::string_view to)
-      : cd_(::iconv_open(std::string(to).c_str(), std::string(from).c_str())) {}
-  ~Converter() {
-    if (ok()) ::iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  // iconv_open's failure is (iconv_t)-1, as POSIX defines it.
-  bool ok() const {
-    return cd_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
-  }
-
-  // Converts all of in, or up to the byte that stops it: then the error
-  // (EILSEQ, EINVAL) with in at that byte. 0 when all was converted.
-  int Run(std::string_view& in, std::string& out) {
-    std::array<char, 4096> buffer;
-    while (!in.empty()) {
-      char* from = const_cast<char*>(in.data());
-      std::size_t from_left = in.size();
-      char* to = buffer.data();
-      std::size_t to_left = buffer.size();
-      const std::size_t r = ::iconv(cd_, &from, &from_left, &to, &to_left);
-      const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
-      out.append(buffer.data(), buffer.size() - to_left);
-      in.remove_prefix(in.size() - from_left);
-      if (error != 0 && error != E2BIG) return error;
-    }
-    // A stateful target ends in its initial shift state.
-    char* to = buffer.data();
-    std::size_t to_left = buffer.size();
-    ::iconv(cd_, nullptr, nullptr, &to, &to_left);
-    out.append(buffer.data(), buffer.size() - to_left);
-    return 0;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 constexpr std::string_view kWide = "UTF-32LE";
 
@@ -141,13 +97,13 @@ Conversion Convert(std::string_view from, std::string_view to, std::string_view 
                    bool replacing) {
   Conversion result;
   if (!replacing) {
-    Converter strict(from, to);
+    IconvConverter strict(from, to);
     if (!strict.ok()) return {Conversion::Status::kUnknownCharset, {}, 0};
     std::string_view in = bytes;
     const int error = strict.Run(in, result.text);
     if (error == 0) return result;
     // Tell a byte that is not text from a character the target lacks.
-    Converter check(from, kWide);
+    IconvConverter check(from, kWide);
     std::string wide;
     std::string_view again = bytes;
     const bool valid = check.ok() && check.Run(again, wide) == 0;
@@ -157,11 +113,11 @@ Conversion Convert(std::string_view from, std::string_view to, std::string_view 
   }
 
   // Through UTF-32, so each character that has no form is one 4-byte unit.
-  Converter decode(from, kWide);
-  Converter encode(kWide, to);
+  IconvConverter decode(from, kWide);
+  IconvConverter encode(kWide, to);
   std::string translit_name(to);
   translit_name.append("//TRANSLIT");
-  Converter stand_in(kWide, translit_name);
+  IconvConverter stand_in(kWide, translit_name);
   if (!decode.ok() || !encode.ok() || !stand_in.ok()) {
     return {Conversion::Status::kUnknownCharset, {}, 0};
   }

@@ -181,7 +181,7 @@ std::string Differences(const Screen& linux_screen, const Screen& windows_screen
 
 // A Windows program under Wine: Wine's arguments, then the program's.
 PtyOptions UnderWine(std::vector<std::string> arguments, const fs::path& directory) {
-  PtyOptions options = PtyOptions().Binary(kWine).Arguments(std::move(arguments)).In(directory);
+  PtyOptions options = PtyOptions().Binary(kWine).In(directory).Arguments(std::move(arguments));
   options.environment = WineEnvironment();
   return options.WineConsole();
 }
