@@ -121,7 +121,9 @@ bool WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {
   std::string temporary = path + ".parrotly-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
-    // No room for a second file in the folder: write in place.
+    // Only a folder that refuses new files gets the file written in place:
+    // on a full disk that would cut MultiMail's text short.
+    if (errno != EACCES && errno != EPERM) return false;
     const int in_place = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (in_place < 0) return false;
     const bool written = WriteAll(in_place, bytes);
@@ -176,6 +178,7 @@ void RunEditor(const std::string& path, const std::string& editor = EditorComman
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -223,6 +226,7 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
                  const std::string& on_disk, const std::string& content,
                  const std::optional<MailCharset>& charset, const std::string& locale) {
   const mode_t mode = original ? (original->st_mode & 07777) : 0644;
+  std::string unsaved = content;  // the file's text if the editor does not save
   std::string for_editor = content;
   bool converted = false;
   if (charset && original) {
@@ -243,7 +247,7 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
   if (original && (for_editor != on_disk || gone)) {
     if (!WriteFile(path, for_editor, mode)) {
       Tell("cannot write " + path + ": " + ErrorText(errno) + "; the editor gets it as it was");
-      for_editor = on_disk;
+      for_editor = unsaved = on_disk;
       converted = false;
     }
   }
@@ -289,10 +293,10 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
   // Not saved: the text as Parrotly left it, in MultiMail's charset, with
   // MultiMail's own time, so that it asks whether to cancel the letter.
   if (!original) return;
-  if (for_editor != content && !WriteFile(path, content, mode)) {
+  if (for_editor != unsaved && !WriteFile(path, unsaved, mode)) {
     Tell("cannot write " + path + ": " + ErrorText(errno));
   }
-  if (content != on_disk || for_editor != on_disk) SetModified(path, original->st_mtim);
+  if (unsaved != on_disk || for_editor != on_disk) SetModified(path, original->st_mtim);
 }
 
 int Run(const Options& options) {
@@ -358,6 +362,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit a write fails as on a full disk, instead of
+  // ending the run before the editor opens.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::optional<Options> options = ReadOptions(argc, argv);
   if (!options) {
     WriteAll(STDERR_FILENO, kUsage);

@@ -72,6 +72,7 @@ struct Case {
   // The locale; en_US.ISO-8859-1 and en_US.IBM437 are made for the test.
   std::string locale = "C.UTF-8";
   std::string term = "xterm-256color";
+  long file_size_limit = -1;  // bytes, as `ulimit -f` sets it
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -131,7 +132,9 @@ TEST_P(ParrotlyMm, EditorRound) {
   }
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   arguments.push_back(file.string());
-  PtyTerminal terminal(PtyOptions().Arguments(arguments).In(dir.path()).Binary("/usr/bin/env"));
+  PtyOptions options = PtyOptions().Arguments(arguments).In(dir.path()).Binary("/usr/bin/env");
+  options.file_size_limit = c.file_size_limit;
+  PtyTerminal terminal(options);
   for (const auto& [shown, keys] : c.steps) {
     ASSERT_TRUE(terminal.WaitUntil([&, &text = shown] {
       for (int row = 1; row <= terminal.rows(); ++row) {
@@ -164,6 +167,10 @@ TEST_P(ParrotlyMm, EditorRound) {
     EXPECT_EQ(dir.Read(seen.filename()), c.seen);
   }
   EXPECT_TRUE(fs::exists(seen)) << "the editor did not run";
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".parrotly-"), std::string::npos)
+        << "a stray file: " << entry.path();
+  }
   EXPECT_EQ(dir.Read(file.filename()), c.after);
 
   if (!c.steps.empty() && c.term == "dumb") {
@@ -325,6 +332,19 @@ INSTANTIATE_TEST_SUITE_P(
              .typed = "5 \xe2\x82\xac\n",
              .after = "Price:\n5 EUR\n",
              .error = "1 character(s) have no form in Latin-1"},
+        // Under `ulimit -f` the text cannot be written: MultiMail's stays,
+        // and the editor still opens on it (which is under the limit too).
+        Case{.name = "SizeLimitAfterTheMenu",
+             .file = kMarked,
+             .steps = kPickSimple,
+             .after = kMarked,
+             .error = "cannot write",
+             .file_size_limit = 64},
+        Case{.name = "SizeLimitWithoutMarker",
+             .file = "Hello caf\xe9\n",
+             .after = "Hello caf\xe9\n",
+             .error = "cannot write",
+             .file_size_limit = 4},
         Case{.name = "EditorSavedBytesThatAreNotUtf8",
              .file = "Price:\n",
              .editor_saves = true,
