@@ -41,6 +41,13 @@ std::optional<std::size_t> FieldOf(std::string_view line, std::string_view& valu
   return std::nullopt;
 }
 
+// The marker's own lines with the blanks after them dropped: MultiMail keeps
+// the spaces that end a QuoteHead line of the .mmailrc, or stand before a %n.
+bool IsMarkerLine(std::string_view line, std::string_view marker) {
+  const auto end = line.find_last_not_of(" \t");
+  return line.substr(0, end == std::string_view::npos ? 0 : end + 1) == marker;
+}
+
 MarkerParse Malformed(std::string problem) {
   MarkerParse parse;
   parse.status = MarkerParse::Status::kMalformed;
@@ -76,7 +83,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 MarkerParse ParseMarkedReply(std::string_view bytes) {
   std::vector<std::string> lines = SplitLines(bytes);
-  if (lines.empty() || lines.front() != kOpening) return {};
+  if (lines.empty() || !IsMarkerLine(lines.front(), kOpening)) return {};
   for (const auto& line : lines) {
     if (line.size() > static_cast<std::size_t>(kMaxTextLength)) {
       return Malformed("a line is longer than 32,767 characters");
@@ -89,7 +96,7 @@ MarkerParse ParseMarkedReply(std::string_view bytes) {
   for (;; ++next) {
     if (next == lines.size()) return Malformed("the marker header has no @@END line");
     const std::string& line = lines[next];
-    if (line == kClosing) break;
+    if (IsMarkerLine(line, kClosing)) break;
     std::string_view value;
     const auto field = FieldOf(line, value);
     if (!field) continue;

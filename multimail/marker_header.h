@@ -37,11 +37,12 @@ struct MarkerParse {
 };
 
 // Lines end at LF; a CR right before the LF belongs to the line end, so a file
-// saved with CR LF reads the same. The first line must be "@@PARROTLY" exactly.
-// Inside the marker, "@FROM ", "@TO " and "@SUBJ " are needed once each;
-// "@AREA " may be missing (no style shows it); other "@" lines are passed over,
-// so a QuoteHead with more fields still works. "@@END" closes the marker; one
-// empty line after it is MultiMail's own separator and is not quoted text.
+// saved with CR LF reads the same. The first line must be "@@PARROTLY", with
+// nothing after it but blanks. Inside the marker, "@FROM ", "@TO " and "@SUBJ "
+// are needed once each; "@AREA " may be missing (no style shows it); other "@"
+// lines are passed over, so a QuoteHead with more fields still works. "@@END"
+// (blanks after it allowed) closes the marker; one empty line after it is
+// MultiMail's own separator and is not quoted text.
 MarkerParse ParseMarkedReply(std::string_view bytes);
 
 // The lines of a text with LF ends (a CR before a LF dropped); a last line

@@ -45,6 +45,12 @@ TEST(MarkerHeader, Cases) {
        "@@PARROTLY\r\n@FROM A\r\n@TO B\r\n@SUBJ S\r\n@@END\r\n\r\nq\r\n",
        Status::kMarked,
        {"q"}},
+      // MultiMail keeps the blanks that end a QuoteHead setting or stand
+      // before a %n.
+      {"blanks after the marker's own lines",
+       "@@PARROTLY \t\n@FROM A\n@TO B\n@SUBJ S\n@@END   \n\nq\n",
+       Status::kMarked,
+       {"q"}},
       {"no separator line", head + "q1\nq2\n", Status::kMarked, {"q1", "q2"}},
       {"only the first empty line is the separator", head + "\n\nq\n", Status::kMarked, {"", "q"}},
       {"last line without LF", head + "\nq", Status::kMarked, {"q"}},
