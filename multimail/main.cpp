@@ -296,7 +296,7 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
   if (for_editor != unsaved && !WriteFile(path, unsaved, mode)) {
     Tell("cannot write " + path + ": " + ErrorText(errno));
   }
-  if (unsaved != on_disk || for_editor != on_disk) SetModified(path, original->st_mtim);
+  if (gone || unsaved != on_disk || for_editor != on_disk) SetModified(path, original->st_mtim);
 }
 
 int Run(const Options& options) {

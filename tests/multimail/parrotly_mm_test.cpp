@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
              .after = kSimpleReply,
              .error = "went away",
              .remove_at_menu = true},
+        // Written again as MultiMail made it: still not written by the user.
+        Case{.name = "FileGoneThenCtrlCNotSaved",
+             .file = "@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n\n AB> plain\n",
+             .steps = {{"Which style?", "\x03"}},
+             .after = "@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n\n AB> plain\n",
+             .error = "went away",
+             .remove_at_menu = true},
         Case{
             .name = "NoFileYet", .file = std::nullopt, .editor_saves = true, .after = kTypedLatin1},
         Case{.name = "EditorWithOptions",
