@@ -109,13 +109,23 @@ struct Located {
   std::optional<std::string> entry;  // its entry there, if one matches
 };
 
-Located Locate(const std::filesystem::path& c_root, const DosPath& path, Access access) {
+// current_spelling and current_host_names: the directories from c_root down
+// to the current one, as C: spells each and as the host names it.
+Located Locate(const std::filesystem::path& c_root, std::span<const std::string> current_spelling,
+               std::span<const std::string> current_host_names, const DosPath& path,
+               Access access) {
   if (path.drive != 'C') throw Failure(kPathNotFound);
   UniqueFd dir(::open(c_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) RaiseDirectoryError(errno, access);
   std::filesystem::path dir_path = c_root;
+  bool on_current_chain = true;
   for (std::size_t i = 0; i + 1 < path.parts.size(); ++i) {
-    const auto name = FindEntry(dir.get(), path.parts[i], access);
+    // The current directory's own spelling leads to it, not to a sibling of
+    // the same DOS form or another case that the lookup would find first.
+    on_current_chain =
+        on_current_chain && i < current_spelling.size() && current_spelling[i] == path.parts[i];
+    const auto name = on_current_chain ? std::optional<std::string>(current_host_names[i])
+                                       : FindEntry(dir.get(), path.parts[i], access);
     if (!name) throw Failure(kPathNotFound);
     UniqueFd next(::openat(dir.get(), name->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (next.get() < 0) RaiseDirectoryError(errno, access);
@@ -143,16 +153,23 @@ void ClearNonBlocking(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+// The DOS spelling of each directory from c_root down to `directory`, and
+// (in host_names) its host name.
 std::optional<std::vector<std::string>> DosSpelling(const std::filesystem::path& c_root,
-                                                    const std::filesystem::path& directory) {
+                                                    const std::filesystem::path& directory,
+                                                    std::vector<std::string>& host_names) {
   const auto relative = directory.lexically_relative(c_root);
   if (relative.empty()) return std::nullopt;
   std::vector<std::string> parts;
   for (const auto& host_part : relative) {
     if (host_part == ".") continue;
     auto form = HostPartSpelling(host_part.native());
-    if (host_part == ".." || !form) return std::nullopt;
+    if (host_part == ".." || !form) {
+      host_names.clear();
+      return std::nullopt;
+    }
     parts.push_back(std::move(*form));
+    host_names.push_back(host_part.native());
   }
   return parts;
 }
@@ -169,11 +186,13 @@ HostFileSystem::HostFileSystem(const std::filesystem::path& c_root,
                                const std::filesystem::path& current_directory,
                                std::function<bool()> stop_requested)
     : c_root_(Canonical(c_root)), stop_requested_(std::move(stop_requested)) {
-  drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory))});
+  drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory), current_host_names_)});
+  if (drives_.front().current_directory) current_spelling_ = *drives_.front().current_directory;
 }
 
 std::filesystem::path HostFileSystem::HostPathOf(const DosPath& path) const {
-  const Located located = Locate(c_root_, path, Access::kOutput);
+  const Located located =
+      Locate(c_root_, current_spelling_, current_host_names_, path, Access::kOutput);
   return located.dir_path / (located.entry ? *located.entry : LowerCase(path.parts.back()));
 }
 
@@ -192,14 +211,16 @@ bool HostFileSystem::HasHostEntry(char drive, std::span<const std::string> direc
   path.parts.assign(directory.begin(), directory.end());
   path.parts.emplace_back(part);
   try {
-    return Locate(c_root_, path, Access::kInput).entry.has_value();
+    return Locate(c_root_, current_spelling_, current_host_names_, path, Access::kInput)
+        .entry.has_value();
   } catch (const Failure&) {
     return false;  // no such directory: no such entry
   }
 }
 
 HostFile HostFileSystem::OpenInput(const DosPath& path) {
-  const Located located = Locate(c_root_, path, Access::kInput);
+  const Located located =
+      Locate(c_root_, current_spelling_, current_host_names_, path, Access::kInput);
   if (!located.entry) throw Failure(kFileNotFound);
   UniqueFd file(::openat(located.dir.get(), located.entry->c_str(),
                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -320,7 +341,7 @@ int PlacingFailure(int error) {
 }  // namespace
 
 HostFile HostFileSystem::OpenOutput(const DosPath& path) {
-  Located located = Locate(c_root_, path, Access::kOutput);
+  Located located = Locate(c_root_, current_spelling_, current_host_names_, path, Access::kOutput);
   const int dir = located.dir.get();
   Output output;
   std::optional<struct stat> old;

@@ -29,7 +29,9 @@ namespace parrotly {
 // current_directory is not inside c_root, C: has no readable current
 // directory: relative names raise "Device unavailable" and absolute ones work
 // as ever. A relative name is looked up from c_root through the current
-// directory's spelling, exactly as its absolute spelling would be.
+// directory's spelling, exactly as its absolute spelling would be; that
+// spelling leads to the current directory itself, never to a sibling of the
+// same DOS form or another case.
 //
 // Output never touches the old file until the whole new one is written: it
 // goes to a new file in the same directory (unnamed, O_TMPFILE, where the file
@@ -110,6 +112,10 @@ class HostFileSystem : public FileSystem {
 
   std::filesystem::path c_root_;
   std::vector<DosDrive> drives_;
+  // The directories from c_root_ down to the current one, as C: spells them
+  // and as the host names them; empty when C: has no current directory.
+  std::vector<std::string> current_spelling_;
+  std::vector<std::string> current_host_names_;
   std::function<bool()> stop_requested_;
   std::vector<Output>::iterator FindOutput(int fd);
 

@@ -277,6 +277,41 @@ TEST(HostCurrentDirectory, BelowAHiddenOrDottedFolderRelativeNamesWork) {
   EXPECT_EQ(FailureOf([&] { files.OpenOutput("out.txt", 4); }), kFileAlreadyOpen);
 }
 
+// A sibling whose name has the same DOS form (or differs only in case) is
+// not the current directory: relative names stay in the folder the run is in,
+// at any depth of it.
+TEST(HostCurrentDirectory, ASiblingOfTheSameDosFormIsNotIt) {
+  struct Case {
+    const char* name;
+    std::string sibling;  // first in byte order, or the part's exact bytes
+    std::string current;
+  };
+  const Case cases[] = {
+      {"same 8.3 form", "mailreader_olx", "mailreader_slmr"},
+      {"differ in case only", "WORK", "work"},
+      {"hidden, differ in case only", ".Olx", ".olx"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& parent : {std::string(), c.current + "/"}) {
+      const std::string current = parent + c.current;
+      SCOPED_TRACE(c.name + (": " + current));
+      TempDir dir;
+      dir.Write(parent + c.sibling + "/x.txt", "the sibling\r\n");
+      dir.Write(current + "/x.txt", "the current one\r\n");
+      HostFileSystem host(dir.path(), dir.path() / current);
+      TextFiles files(host);
+      files.OpenInput("X.TXT", 1);
+      EXPECT_EQ(files.ReadLine(1), "the current one");
+      files.CloseChannel(1);
+      files.OpenOutput("OUT.TXT", 3);
+      files.WriteText(3, "out");
+      files.CloseChannel(3);
+      EXPECT_EQ(dir.Entries(current), (std::vector<std::string>{"out.txt", "x.txt"}));
+      EXPECT_EQ(dir.Entries(parent + c.sibling), std::vector<std::string>{"x.txt"});
+    }
+  }
+}
+
 TEST(HostCurrentDirectory, WithoutASpellingOnlyAbsoluteNamesWork) {
   TempDir dir;
   dir.Write("a+b/x.txt", "x\r\n");
