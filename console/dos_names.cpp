@@ -104,9 +104,18 @@ DosPath ResolveDosName(std::string_view name, char current_drive, std::span<cons
       auto form = DosPartForm(piece);
       if (!form) {
         // The bad characters are refused above; what is left is a dot rule,
-        // which a name the host really has may break.
-        if (!host_has || !host_has(path.drive, path.parts, piece)) BadFileName();
-        form = std::string(piece);
+        // which a name the host really has may break. Blanks at its end are
+        // dropped, as a DOS part's are, unless the host has them too (a
+        // value in the configuration keeps its trailing blanks).
+        std::string_view host_part = piece;
+        if (!host_has || !host_has(path.drive, path.parts, host_part)) {
+          while (!host_part.empty() && host_part.back() == ' ') host_part.remove_suffix(1);
+          if (host_part.empty() || host_part.size() == piece.size() ||
+              !host_has(path.drive, path.parts, host_part)) {
+            BadFileName();
+          }
+        }
+        form = std::string(host_part);
       }
       path.parts.push_back(std::move(*form));
     }

@@ -55,9 +55,10 @@ using HostEntryLookup =
 // A part that only the dot rules refuse (a leading dot, two dots, a dot after
 // more than 8 characters) is kept as it stands, upper-cased, when the host
 // really has that entry (`host_has`): a hidden folder or a name such as
-// first.m.last. Such a part is not its own DOS form (DosPartForm refuses it),
-// which is how the file system tells it from a canonical one. Without such an
-// entry every DOS rule holds, with its failure.
+// first.m.last. Blanks at its end are dropped, as a DOS part's are, unless
+// the host's entry has them. Such a part is not its own DOS form (DosPartForm
+// refuses it), which is how the file system tells it from a canonical one.
+// Without such an entry every DOS rule holds, with its failure.
 DosPath ResolveDosName(std::string_view name, char current_drive, std::span<const DosDrive> drives,
                        const HostEntryLookup& host_has = {});
 
