@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,7 +364,7 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
         }
         throw Failure(kTooManyFiles);
       }
-      ClearNonBlocking(file.get());
+      // Left without waiting: see Write.
       if (LockedByOther(file.get(), Access::kOutput)) throw Failure(kPermissionDenied);
       output.in_place = true;
       const int fd = file.release();
@@ -408,22 +409,35 @@ std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
 }
 
 std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
-  CheckStop();
   const int fd = Descriptor(file);
-  while (true) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put >= 0) return static_cast<std::size_t>(put);
+  std::size_t done = 0;
+  // A device or pipe is written without waiting: one whose reader stalls takes
+  // part of a block, or nothing, and a stop request is heard in between.
+  while (done < bytes.size()) {
+    CheckStop();
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put == 0) break;
     switch (errno) {
       case EINTR:
         continue;
+      case EAGAIN: {
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, 50);
+        continue;
+      }
       case ENOSPC:
       case EDQUOT:
       case EFBIG:  // a file-size limit; SIGXFSZ is ignored by the platform
-        return 0;
+        return done;
       default:
         throw Failure(ReadWriteRefusal(fd, Access::kOutput));
     }
   }
+  return done;
 }
 
 void HostFileSystem::Close(HostFile file) {

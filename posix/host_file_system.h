@@ -41,7 +41,8 @@ namespace parrotly {
 // mode 0666 less the umask; a replaced file's permission bits (and owner,
 // where the process may set it) are kept. A symbolic link of that name is
 // replaced by the file, never followed. A device or pipe is written where it
-// is, opened without waiting and never cut. Directories are never created.
+// is, opened and written without waiting (a stop request ends a write that a
+// stalled reader holds up) and never cut. Directories are never created.
 // Discard, a failed Close and the destructor leave the old file as it was.
 //
 // Read-only: a file without its owner's write bit is refused for output

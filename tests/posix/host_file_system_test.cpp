@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "console/failure.h"
 #include "console/text_files.h"
@@ -244,6 +248,61 @@ TEST_F(HostFilesTest, WritesAPipeWhereItIs) {
   struct stat info {};
   ASSERT_EQ(::lstat((dir.path() / "reply.fifo").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A pipe that nobody drains cannot hold the run: a stop request ends the
+// write, and one that is drained after a while gets the whole reply.
+TEST(HostPipe, AStalledReaderNeitherHoldsAStopNorCutsTheReply) {
+  TempDir dir;
+  const std::string fifo = (dir.path() / "reply.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool stop_it : {true, false}) {
+    SCOPED_TRACE(stop_it ? "stopped while stalled" : "drained after a while");
+    const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::atomic<bool> stop{false};
+    HostFileSystem host(dir.path(), dir.path(), [&] { return stop.load(); });
+    TextFiles files(host);
+    files.OpenOutput("REPLY.FIF", 3);
+    // Far more than a pipe holds, in writes of a whole buffer.
+    const std::string reply(std::size_t{1} << 20, 'r');
+    auto writing = std::async(std::launch::async, [&]() -> std::string {
+      try {
+        files.WriteText(3, reply);
+        files.CloseChannel(3);
+        return "written";
+      } catch (const Failure& failure) {
+        return "failure " + std::to_string(failure.number());
+      } catch (const RunStopped&) {
+        return "stopped";
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (stop_it) stop = true;
+    // Drained late when stopped: only to tell a write that never ends from
+    // one that does, without holding the test for ever.
+    const auto late = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool drained = false;
+    std::size_t got = 0;
+    char block[65536];
+    const auto drain = [&] {
+      ssize_t n = 0;
+      while ((n = ::read(reader, block, sizeof block)) > 0) got += static_cast<std::size_t>(n);
+    };
+    while (writing.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+      if (stop_it && std::chrono::steady_clock::now() < late) continue;
+      drained = true;
+      drain();
+    }
+    drain();
+    EXPECT_EQ(writing.get(), stop_it ? "stopped" : "written");
+    if (stop_it) {
+      EXPECT_FALSE(drained) << "the write waited for the reader, deaf to the stop";
+    } else {
+      EXPECT_EQ(got, reply.size());
+    }
+    ::close(reader);
+  }
 }
 
 TEST(HostCurrentDirectory, PlacesRelativeNamesBelowIt) {
