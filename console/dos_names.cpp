@@ -107,8 +107,9 @@ DosPath ResolveDosName(std::string_view name, char current_drive, std::span<cons
         // which a name the host really has may break. Blanks at its end are
         // dropped, as a DOS part's are, unless the host has them too (a
         // value in the configuration keeps its trailing blanks).
+        if (!host_has) BadFileName();
         std::string_view host_part = piece;
-        if (!host_has || !host_has(path.drive, path.parts, host_part)) {
+        if (!host_has(path.drive, path.parts, host_part)) {
           while (!host_part.empty() && host_part.back() == ' ') host_part.remove_suffix(1);
           if (host_part.empty() || host_part.size() == piece.size() ||
               !host_has(path.drive, path.parts, host_part)) {

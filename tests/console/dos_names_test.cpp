@@ -80,6 +80,7 @@ TEST(DosNames, AppliesTheNameRules) {
       {"dot after more than 8 characters", "ABCDEFGHI.TXT", "", kBadFileName},
       {"dot after 8 characters", "ABCDEFGH.TXT", "C:\\ABCDEFGH.TXT"},
       {"leading dot", ".PROFILE", "", kBadFileName},
+      {"leading dot, blanks at the end", ".PROFILE  ", "", kBadFileName},
       {"three dots", "...", "", kBadFileName},
       {"bad part in a directory", "C:\\A+B\\X", "", kBadFileName},
       {"blanks inside stay", "MY FILE.TXT", "C:\\MY FILE.TXT"},
