@@ -30,6 +30,10 @@ die() {
 config=$1
 parrotly=${PARROTLY:-parrotly}
 case $parrotly in
+  /*) ;;
+  */*) parrotly=$(pwd -P)/$parrotly ;;  # Parrotly runs in another folder
+esac
+case $parrotly in
   */*) where=$(dirname -- "$parrotly")/parrotly-where ;;
   *) where=parrotly-where ;;
 esac

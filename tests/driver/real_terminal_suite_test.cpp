@@ -275,12 +275,13 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
   ASSERT_FALSE(script.empty()) << "no examples/edit.sh above " << PARROTLY_BINARY;
   struct EditCase {
     const char* name;
-    bool reply_exists;       // work\Reply.Txt is there before the run
-    bool config_as_folder;   // the folder is given, Config.Olx is looked up
-    const char* given;       // the file the reader names, if any
-    const char* opened;      // what the editor gets, below the temporary folder
-    bool message = true;     // without work\Old.Msg the program ends at once
-    const char* below = "";  // the reader's folder below the temporary one
+    bool reply_exists;              // work\Reply.Txt is there before the run
+    bool config_as_folder;          // the folder is given, Config.Olx is looked up
+    const char* given;              // the file the reader names, if any
+    const char* opened;             // what the editor gets, below the temporary folder
+    bool message = true;            // without work\Old.Msg the program ends at once
+    const char* below = "";         // the reader's folder below the temporary one
+    bool program_relative = false;  // $PARROTLY named from the caller's folder
   };
   const EditCase cases[] = {
       {"AnExistingReplyInAnyCase", true, false, nullptr, "Work/Reply.Txt"},
@@ -292,6 +293,10 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
       // A reader's folder as Linux homes have them: hidden, with dots.
       {"AHiddenDottedReaderFolder", false, true, nullptr, ".olx/first.m.last/Work/reply.txt", true,
        ".olx/first.m.last"},
+      // $PARROTLY as a path from where the script was started, which the
+      // script leaves for the configuration's folder.
+      {"AProgramNamedFromTheCallersFolder", false, false, nullptr, "Work/reply.txt", true, "",
+       true},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,12 +315,15 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
         dir.Write("ed.sh", "#!/bin/sh\nprintf %s \"$1\" > \"$(dirname \"$0\")/edited\"\n");
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
 
-    std::vector<std::string> arguments = {"-u",
-                                          "VISUAL",
-                                          "EDITOR=" + editor.string(),
-                                          std::string("PARROTLY=") + PARROTLY_BINARY,
-                                          "sh",
-                                          script.string()};
+    std::vector<std::string> arguments = {
+        "-u",
+        "VISUAL",
+        "EDITOR=" + editor.string(),
+        std::string("PARROTLY=") +
+            (c.program_relative ? std::filesystem::path(PARROTLY_BINARY).relative_path().string()
+                                : std::string(PARROTLY_BINARY)),
+        "sh",
+        script.string()};
     arguments.push_back(c.config_as_folder ? folder.string() : (folder / "CONFIG.OLX").string());
     if (c.given) arguments.push_back(c.given);
     PtyOptions options = PtyOptions().Arguments(arguments).In("/").Size(25, 80);
