@@ -149,9 +149,11 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
     const std::string_view glyph = glyphs_[cell.code];
     out += glyph;
     shown_row[c - 1] = cell;
-    // A repeat names its character by one byte: terminals (tmux among them)
-    // repeat nothing after a character of several bytes.
-    if (traits_.repeats && run > 1 && glyph.size() == 1) {
+    // A repeat only after an ASCII glyph: terminals (tmux among them) repeat
+    // nothing after a character of several bytes, and a byte of an 8-bit
+    // charset may reach one as such (luit hands it on in UTF-8).
+    if (traits_.repeats && run > 1 && glyph.size() == 1 &&
+        static_cast<unsigned char>(glyph[0]) < 0x80) {
       const std::string repeat = "\x1b[" + std::to_string(run - 1) + "b";
       if (repeat.size() < glyph.size() * static_cast<std::size_t>(run - 1)) {
         out += repeat;

@@ -19,7 +19,7 @@ struct TerminalSize {
 // each frame sends only the cells that changed, a cursor move only where the
 // next changed cell does not follow the last one written, and a colour change
 // only where the look changes (a space needs only its background). Where the
-// terminal repeats characters, a run of equal cells of a one-byte glyph is one
+// terminal repeats characters, a run of equal cells of an ASCII glyph is one
 // character and a repeat. The first frame, and the first after a resize or a hand-back, paints
 // every cell; where the terminal erases with the background colour and is 80
 // columns wide, it first erases to the commonest background and paints the

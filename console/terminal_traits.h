@@ -9,7 +9,7 @@ struct TerminalTraits {
   bool addressable = true;
   // Erasing paints the current background colour (bce).
   bool erases_with_background = false;
-  // It repeats the last character written (rep, CSI n b), if one byte.
+  // It repeats the last character written (rep, CSI n b), if ASCII.
   bool repeats = false;
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };

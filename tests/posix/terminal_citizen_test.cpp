@@ -331,7 +331,7 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
       {"code page 437: the bytes, controls as stand-ins",
        {"LC_ALL=en_US.IBM437", "LOCPATH=" + locales.path().string()},
        [&](const std::string& out, const PtyTerminal&) {
-         EXPECT_NE(out.find("\xc9\xcd\x1b[77b\xbb"), std::string::npos);
+         EXPECT_NE(out.find(top437), std::string::npos) << "box lines are not repeated";
          EXPECT_NE(out.find("caf\x82 o bar"), std::string::npos);
          EXPECT_FALSE(HasControlBesides(out, "\x1b\r\n"));
        }},
@@ -377,7 +377,8 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
 }
 
 // Under luit, as a user shows a program of another charset on a UTF-8
-// terminal: the screen is the model's, and nothing wraps.
+// terminal: the screen is the model's, and nothing wraps. luit hands each
+// byte on as a UTF-8 character, which an xterm repeats and tmux does not.
 TEST(TerminalKinds, UnderLuitTheScreenIsTheModels) {
   const TestLocales locales;
   struct Case {
@@ -390,30 +391,30 @@ TEST(TerminalKinds, UnderLuitTheScreenIsTheModels) {
       {"CP437", "en_US.IBM437", "\xc9" + Repeat(78, '\xcd') + "\xbb", "caf\x82 o bar"},
       {"ISO8859-1", "en_US.ISO-8859-1", "+" + Repeat(78, '=') + "+", "caf\x82 o bar"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.encoding);
-    WorkDirectory work;
-    work.WriteSetting(kHeader, {"caf\x82 \x01 bar", "there"});
-    PtyOptions options = work.Options();
-    options.binary = "/usr/bin/luit";
-    // luit hands on each repeated byte as a UTF-8 character: an xterm is
-    // what shows it whole.
-    options.repeats_any_character = true;
-    options.arguments = {"-encoding", c.encoding, "--", PARROTLY_BINARY, "CONFIG.OLX"};
-    options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path().string());
-    PtyTerminal t(options);
-    ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
-    EXPECT_EQ(t.RowText(1), c.top);
-    EXPECT_EQ(t.RowText(3).substr(0, 1),
-              c.top == "\xc9" + Repeat(78, '\xcd') + "\xbb" ? "\xba" : "|");
-    EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0") << "the banner wrapped";
-    EXPECT_EQ(t.CellAt(3, 34).fore, 15);
-    EXPECT_EQ(t.CellAt(9, 10).back, 2);
-    t.Type("51");
-    ASSERT_TRUE(t.WaitForText(13, 1, "Is this the style you want? [Y/n] ")) << t.output();
-    EXPECT_EQ(t.RowText(10).substr(0, 10), c.message_row);
-    t.Type("y");
-    EXPECT_TRUE(t.WaitForExit());
+  for (const bool repeats_any_character : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.encoding) + (repeats_any_character ? ", as xterm" : ", as tmux"));
+      WorkDirectory work;
+      work.WriteSetting(kHeader, {"caf\x82 \x01 bar", "there"});
+      PtyOptions options = work.Options();
+      options.binary = "/usr/bin/luit";
+      options.repeats_any_character = repeats_any_character;
+      options.arguments = {"-encoding", c.encoding, "--", PARROTLY_BINARY, "CONFIG.OLX"};
+      options.Env("LC_ALL", c.locale).Env("LOCPATH", locales.path().string());
+      PtyTerminal t(options);
+      ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
+      EXPECT_EQ(t.RowText(1), c.top);
+      EXPECT_EQ(t.RowText(3).substr(0, 1),
+                c.top == "\xc9" + Repeat(78, '\xcd') + "\xbb" ? "\xba" : "|");
+      EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0") << "the banner wrapped";
+      EXPECT_EQ(t.CellAt(3, 34).fore, 15);
+      EXPECT_EQ(t.CellAt(9, 10).back, 2);
+      t.Type("51");
+      ASSERT_TRUE(t.WaitForText(13, 1, "Is this the style you want? [Y/n] ")) << t.output();
+      EXPECT_EQ(t.RowText(10).substr(0, 10), c.message_row);
+      t.Type("y");
+      EXPECT_TRUE(t.WaitForExit());
+    }
   }
 }
 
