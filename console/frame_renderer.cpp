@@ -132,6 +132,10 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
     return a.code == b.code && (a.attribute == b.attribute ||
                                 (a.code == ' ' && ((a.attribute ^ b.attribute) & 0x70) == 0));
   };
+  // A terminal that wraps as soon as its last column is written would scroll
+  // at its bottom-right cell: that one is left alone.
+  const int writable =
+      traits_.wraps_at_once && t == size_.rows && columns == size_.columns ? columns - 1 : columns;
   for (int c = 1; c <= columns; ++c) {
     const Cell& cell = model_row[c - 1];
     if (!full && LooksSame(shown_row[c - 1], cell)) continue;
@@ -139,9 +143,12 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
     // or an erase to the end of the row, can paint.
     int run = 1;
     while (c + run <= columns && same_ink(model_row[c + run - 1], cell)) ++run;
+    const bool erase = cell.code == ' ' && c + run - 1 == kScreenColumns && run > 1 && CanErase();
+    if (!erase) run = std::min(run, writable - c + 1);
+    if (run < 1) continue;
     MoveTo(frame, t, c, out);
     SetLookFor(cell, out);
-    if (cell.code == ' ' && c + run - 1 == kScreenColumns && run > 1 && CanErase()) {
+    if (erase) {
       out += "\x1b[K";  // the cursor stays
       for (int i = c; i <= kScreenColumns; ++i) shown_row[i - 1] = cell;
       return;
@@ -162,6 +169,8 @@ void FrameRenderer::RenderRow(const Frame& frame, int t, int columns, bool full,
       }
     }
     column_ = c + 1;
+    // There the cursor is already on the next row.
+    if (traits_.wraps_at_once && column_ > size_.columns) position_known_ = false;
   }
 }
 

@@ -23,8 +23,10 @@ struct TerminalSize {
 // character and a repeat. The first frame, and the first after a resize or a hand-back, paints
 // every cell; where the terminal erases with the background colour and is 80
 // columns wide, it first erases to the commonest background and paints the
-// rest. A terminal that cannot address the cursor gets each frame that
-// differs from the last as plain rows of text, without trailing blanks.
+// rest. A terminal that wraps as soon as its last column is written gets its
+// bottom-right cell left alone, lest the screen scroll. A terminal that
+// cannot address the cursor gets each frame that differs from the last as
+// plain rows of text, without trailing blanks.
 class FrameRenderer {
  public:
   explicit FrameRenderer(TerminalTraits traits = {}, GlyphTable glyphs = {});

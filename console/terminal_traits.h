@@ -11,6 +11,9 @@ struct TerminalTraits {
   bool erases_with_background = false;
   // It repeats the last character written (rep, CSI n b), if ASCII.
   bool repeats = false;
+  // Writing its last column moves the cursor to the next row at once (am
+  // without xenl), so its bottom-right cell would scroll the screen.
+  bool wraps_at_once = false;
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 

@@ -28,6 +28,8 @@ TerminalTraits ReadTerminfo(const char* type, int fd) {
   }
   traits.addressable = Has(::tigetstr(const_cast<char*>("cup")));
   traits.erases_with_background = ::tigetflag(const_cast<char*>("bce")) > 0;
+  traits.wraps_at_once = traits.addressable && ::tigetflag(const_cast<char*>("am")) > 0 &&
+                         ::tigetflag(const_cast<char*>("xenl")) <= 0;
   // Only the ECMA-48 form (the character, then CSI count-1 b) is sent.
   const char* rep = ::tigetstr(const_cast<char*>("rep"));
   if (Has(rep)) {

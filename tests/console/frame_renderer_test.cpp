@@ -326,6 +326,116 @@ TEST(RendererTraits, AnEraseToTheEndOfTheRowClearsWhatFollowsOnlyOnAnEightyColum
   }
 }
 
+// A terminal of one-byte characters whose cursor goes to the next row as soon
+// as the last column is written (am without xenl, as ANSI.SYS and the
+// terminfo entries ansi, pcansi and sun): what it shows of the bytes, and
+// whether it scrolled.
+struct WrapAtOnceTerminal {
+  int rows;
+  int columns;
+  std::vector<std::string> text = std::vector<std::string>(rows, std::string(columns, ' '));
+  int row = 1;
+  int column = 1;
+  char last = ' ';
+  bool scrolled = false;
+
+  void Down() {
+    if (++row <= rows) return;
+    row = rows;
+    scrolled = true;
+    text.erase(text.begin());
+    text.emplace_back(columns, ' ');
+  }
+  void Print(char c) {
+    text[row - 1][column - 1] = c;
+    last = c;
+    if (++column > columns) {
+      column = 1;
+      Down();
+    }
+  }
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '\r') {
+        column = 1;
+      } else if (c == '\n') {
+        Down();
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+        const std::string params(bytes.substr(i + 2, end - i - 2));
+        const int n = params.empty() || params[0] == '?' ? 0 : std::atoi(params.c_str());
+        switch (bytes[end]) {
+          case 'H': {
+            const auto semicolon = params.find(';');
+            row = std::max(1, n);
+            column = semicolon == std::string::npos ? 1 : std::atoi(params.c_str() + semicolon + 1);
+            break;
+          }
+          case 'C':
+            column = std::min(columns, column + std::max(1, n));
+            break;
+          case 'b':
+            for (int k = 0; k < std::max(1, n); ++k) Print(last);
+            break;
+          case 'K':
+            std::fill(text[row - 1].begin() + (column - 1), text[row - 1].end(), ' ');
+            break;
+          case 'J':
+            for (auto& line : text) line.assign(columns, ' ');
+            break;
+          default:
+            break;  // colours, cursor shape and visibility
+        }
+        i = end;
+      } else {
+        Print(c);
+      }
+    }
+  }
+};
+
+TEST(RendererTraits, ATerminalThatWrapsAtOnceNeitherScrollsNorSlipsARow) {
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    TerminalSize size;
+  };
+  const Case cases[] = {
+      {"neither bce nor rep, as ansi.sys", {.wraps_at_once = true}, {}},
+      {"rep, as the ansi entry", {.repeats = true, .wraps_at_once = true}, {}},
+      {"bce and rep", {.erases_with_background = true, .repeats = true, .wraps_at_once = true}, {}},
+      {"24 rows", {.repeats = true, .wraps_at_once = true}, {24, 80}},
+      {"narrower", {.wraps_at_once = true}, {25, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameRenderer renderer(c.traits, GlyphTable::Cp437());
+    WrapAtOnceTerminal terminal{c.size.rows, c.size.columns};
+    Frame frame = BannerFrame();
+    // A row written to its last column, then one written across it.
+    frame.cells[4].fill({'x', 0x2f});
+    std::string out;
+    renderer.Render(frame, c.size, out);
+    frame.cells[24].fill({'y', 0x2f});
+    frame.cells[2].fill({'z', 0x2f});
+    renderer.Render(frame, c.size, out);
+    terminal.Feed(out);
+    EXPECT_FALSE(terminal.scrolled);
+    const int first = kScreenRows - c.size.rows + 1;
+    for (int r = 1; r <= c.size.rows; ++r) {
+      std::string want;
+      for (int col = 0; col < c.size.columns; ++col) {
+        want += static_cast<char>(frame.cells[first + r - 2][col].code);
+      }
+      // The bottom-right cell is left alone.
+      if (r == c.size.rows) want.back() = terminal.text[r - 1].back();
+      EXPECT_EQ(terminal.text[r - 1], want) << "row " << r;
+    }
+  }
+}
+
 TEST(RendererTraits, ATerminalThatCannotPlaceTheCursorGetsPlainRows) {
   FrameRenderer renderer({.addressable = false});
   Frame frame = BannerFrame();

@@ -16,6 +16,8 @@ TEST(Terminfo, TheEntryTellsWhatTheTerminalCanDo) {
       {"screen", {.addressable = true, .erases_with_background = false, .repeats = false}},
       {"linux", {.addressable = true, .erases_with_background = true, .repeats = false}},
       {"vt100", {.addressable = true, .erases_with_background = false, .repeats = false}},
+      {"ansi", {.addressable = true, .repeats = true, .wraps_at_once = true}},
+      {"sun", {.addressable = true, .wraps_at_once = true}},
       {"dumb", {.addressable = false}},
       {"no-such-terminal", {.addressable = false}},
       {"", {.addressable = false}},
