@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,22 +36,27 @@ void FillStandardDescriptors() {
   }
 }
 
-// A descriptor of the screen terminal of the run's own, non-blocking, so that
-// a terminal that stops reading cannot hold a write for ever (the flag would
-// be shared with the shell on the inherited one). -1 when it cannot be had.
-int OpenScreenWriter(int fd) {
-  char name[256];
-  if (::ttyname_r(fd, name, sizeof name) == 0) {
-    const int opened = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (opened >= 0) return opened;
-  }
-  return -1;
-}
-
 bool SameTerminal(int a, int b) {
   struct stat sa {};
   struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// A descriptor of the screen terminal of the run's own, non-blocking, so that
+// a terminal that stops reading cannot hold a write for ever (the flag would
+// be shared with the shell on the inherited one). -1 when it cannot be had.
+int OpenScreenWriter(int fd) {
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  char name[256];
+  if (::ttyname_r(fd, name, sizeof name) == 0) {
+    const int opened = ::open(name, kFlags);
+    if (opened >= 0) return opened;
+  }
+  // Another user's terminal (a run under su or sudo -u) cannot be opened by
+  // its name, but it can as /dev/tty where it is the controlling terminal
+  // (which tcgetsid tells).
+  if (::tcgetsid(fd) == -1) return -1;
+  return ::open("/dev/tty", kFlags);
 }
 
 }  // namespace

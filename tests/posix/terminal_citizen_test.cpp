@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -217,23 +218,40 @@ TEST(JobControl, ContinuedAfterAStopItDidNotSeeTheRunTakesTheTerminalAgain) {
   ExpectTerminalRestored(t);
 }
 
+// Also for a run under another user (su, sudo -u), who may not open the
+// terminal by its name.
 TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(signal_number);
-    WorkDirectory work;
-    Prepare(kWaitPoints[0], work);
-    PtyTerminal t(work.Options());
-    StartAt(kWaitPoints[0], t);
-    t.StopOutput();
-    // A resize makes the run paint everything, which cannot go out now.
-    t.Resize(24, 80);
-    t.Settle(milliseconds(300));
-    t.Signal(signal_number);
-    EXPECT_TRUE(t.WaitForExit()) << "a blocked write held off the stop";
-    t.ResumeOutput();
-    EXPECT_EQ(t.exit_code(), 0);
-    EXPECT_TRUE(t.ModesRestored());
-    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  const bool can_change_user = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
+  if (!can_change_user) std::cout << "[ NOTE     ] not root or no setpriv: one user only\n";
+  for (const bool other_user : {false, true}) {
+    if (other_user && !can_change_user) continue;
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (other_user ? ", another user" : ""));
+      WorkDirectory work;
+      Prepare(kWaitPoints[0], work);
+      PtyOptions options = work.Options();
+      if (other_user) {
+        fs::permissions(work.path(), fs::perms::all);
+        for (const auto& file : fs::directory_iterator(work.path())) {
+          fs::permissions(file.path(), fs::perms::all);
+        }
+        options.binary = "/usr/bin/setpriv";
+        options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", PARROTLY_BINARY,
+                             "CONFIG.OLX"};
+      }
+      PtyTerminal t(options);
+      StartAt(kWaitPoints[0], t);
+      t.StopOutput();
+      // A resize makes the run paint everything, which cannot go out now.
+      t.Resize(24, 80);
+      t.Settle(milliseconds(300));
+      t.Signal(signal_number);
+      EXPECT_TRUE(t.WaitForExit()) << "a blocked write held off the stop";
+      t.ResumeOutput();
+      EXPECT_EQ(t.exit_code(), 0);
+      EXPECT_TRUE(t.ModesRestored());
+      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+    }
   }
 }
 
