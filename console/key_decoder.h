@@ -10,7 +10,7 @@ namespace parrotly {
 // Turns the bytes a terminal sends for key presses into key texts: one
 // character for an ordinary key, code 0 and the PC scan code for an extended
 // key. It does no I/O: the keyboard feeds it what it read and tells it when
-// the escape timeout has passed with nothing more coming.
+// the timeout (Timeout()) has passed with nothing more coming.
 //
 // Choices where terminals and the PC keyboard do not line up:
 // - Esc followed by a key within the escape timeout is that key with Alt, as
@@ -27,6 +27,14 @@ class KeyDecoder {
   // How long a lone Esc waits for the rest of a sequence before it counts as
   // the Esc key.
   static constexpr std::chrono::milliseconds kEscapeTimeout{40};
+  // How long the rest of a sequence whose start has come (Esc and [ or O, or
+  // a UTF-8 lead byte) is waited for: a slow link can split a key's bytes, and
+  // the digits of an F5 taken as typed would pick a style.
+  static constexpr std::chrono::milliseconds kSequenceTimeout{500};
+  // The wait for what is held back now.
+  std::chrono::milliseconds Timeout() const {
+    return held_.size() == 1 && held_[0] == '\x1b' ? kEscapeTimeout : kSequenceTimeout;
+  }
 
   // Decodes bytes; complete keys are appended to keys.
   void Feed(std::string_view bytes, std::vector<std::string>& keys);

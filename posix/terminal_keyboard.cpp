@@ -54,7 +54,7 @@ void TerminalKeyboard::ReadOnce() {
 
 void TerminalKeyboard::ExpireEscape() {
   if (!decoder_.Pending()) return;
-  if (std::chrono::steady_clock::now() - held_since_ < KeyDecoder::kEscapeTimeout) return;
+  if (std::chrono::steady_clock::now() - held_since_ < decoder_.Timeout()) return;
   decoder_.TimeoutPassed(decoded_);
   TakeKeys();
 }
@@ -108,7 +108,7 @@ void TerminalKeyboard::Wait() {
 
     int timeout_ms = -1;
     if (decoder_.Pending()) {
-      const auto left = held_since_ + KeyDecoder::kEscapeTimeout - std::chrono::steady_clock::now();
+      const auto left = held_since_ + decoder_.Timeout() - std::chrono::steady_clock::now();
       if (left <= milliseconds{0}) {
         ExpireEscape();
         continue;

@@ -73,7 +73,7 @@ void ConsoleKeyboard::ReadBytes(bool block) {
 
 void ConsoleKeyboard::ExpireEscape() {
   if (!decoder_.Pending()) return;
-  if (std::chrono::steady_clock::now() - held_since_ < KeyDecoder::kEscapeTimeout) return;
+  if (std::chrono::steady_clock::now() - held_since_ < decoder_.Timeout()) return;
   decoder_.TimeoutPassed(decoded_);
   TakeDecoded();
 }
@@ -119,8 +119,8 @@ void ConsoleKeyboard::Wait() {
       continue;
     }
     if (decoder_.Pending()) {
-      // A lone Esc waits a moment for the rest of a sequence.
-      const auto left = held_since_ + KeyDecoder::kEscapeTimeout - std::chrono::steady_clock::now();
+      // What is held back waits a moment for the rest of its sequence.
+      const auto left = held_since_ + decoder_.Timeout() - std::chrono::steady_clock::now();
       if (left > milliseconds{0}) {
         ::Sleep(static_cast<DWORD>(std::chrono::ceil<milliseconds>(left).count()));
         ReadBytes(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,31 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheTimeoutOrTheRestOfTheSequence) {
   decoder.TimeoutPassed(keys);
   decoder.Feed("1", keys);
   EXPECT_EQ(keys, (Keys{Ch(27), "1"}));
+}
+
+TEST(KeyDecoder, OnlyALoneEscWaitsTheShortTimeout) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::chrono::milliseconds timeout;
+  } cases[] = {
+      {"a lone Esc", "\x1b", KeyDecoder::kEscapeTimeout},
+      {"Esc Esc", "\x1b\x1b", KeyDecoder::kEscapeTimeout},
+      {"Esc [", "\x1b[", KeyDecoder::kSequenceTimeout},
+      {"Esc O", "\x1bO", KeyDecoder::kSequenceTimeout},
+      {"F5 up to its first digit", "\x1b[1", KeyDecoder::kSequenceTimeout},
+      {"Alt with a sequence begun", "\x1b\x1b[1;", KeyDecoder::kSequenceTimeout},
+      {"a UTF-8 lead byte", "\xe2\x95", KeyDecoder::kSequenceTimeout},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    Keys keys;
+    decoder.Feed(c.bytes, keys);
+    EXPECT_TRUE(keys.empty());
+    ASSERT_TRUE(decoder.Pending());
+    EXPECT_EQ(decoder.Timeout(), c.timeout);
+  }
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/failure.h"
+#include "console/key_decoder.h"
 #include "posix/terminal_guard.h"
 
 namespace parrotly {
@@ -110,6 +111,22 @@ TEST(TerminalKeyboard, EscAloneIsTheEscKeyOnceTheTimeoutPasses) {
   EXPECT_EQ(keyboard.Poll(), "");
   Send(pty.master, "[1;5D");
   EXPECT_EQ(NextKey(keyboard), Ext(115));
+}
+
+// A slow link splits F5 (ESC [ 1 5 ~) after its first digit, and the rest
+// comes after the lone Esc's timeout: still F5, not Alt+[ and a typed 1.
+TEST(TerminalKeyboard, ASequenceSplitByASlowLinkIsStillOneKey) {
+  Pty pty;
+  TerminalKeyboard keyboard(pty.slave, true, nullptr);
+  Send(pty.master, "\x1b[1");
+  std::thread rest([&] {
+    std::this_thread::sleep_for(KeyDecoder::kEscapeTimeout * 4);
+    Send(pty.master, "5~");
+  });
+  const std::string key = NextKey(keyboard);
+  rest.join();
+  EXPECT_EQ(key, Ext(63));
+  EXPECT_EQ(keyboard.Poll(), "");
 }
 
 TEST(TerminalKeyboard, DiscardDropsWhatWasTypedAheadOnATerminal) {
