@@ -84,6 +84,10 @@ void FrameRenderer::Render(const Frame& frame, TerminalSize size, std::string& o
   if (full) {
     // A new or resized terminal: its content is unknown, so everything is
     // painted. The clear only tidies what lies beyond the 80 by 25 cells.
+    if (!in_alternate_screen_) {
+      out += traits_.enter_alternate_screen;
+      in_alternate_screen_ = !traits_.enter_alternate_screen.empty();
+    }
     if (visibility_ != Visibility::kHidden) out += "\x1b[?25l";
     visibility_ = Visibility::kHidden;
     out += "\x1b[0m";
@@ -289,11 +293,14 @@ void FrameRenderer::RenderEnd(std::string& out) {
   visibility_ = Visibility::kShown;
   out += "\x1b[0m";
   look_ = -1;
+  LeaveAlternateScreen(out);
 }
 
-}  // namespace parrotly
-
-namespace parrotly {
+void FrameRenderer::LeaveAlternateScreen(std::string& out) {
+  if (!in_alternate_screen_) return;
+  out += traits_.leave_alternate_screen;
+  in_alternate_screen_ = false;
+}
 
 void FrameRenderer::RenderHandBack(std::string& out) {
   if (drawn_ && traits_.addressable) {
@@ -304,6 +311,7 @@ void FrameRenderer::RenderHandBack(std::string& out) {
     visibility_ = Visibility::kShown;
     look_ = -1;
   }
+  LeaveAlternateScreen(out);
   Forget();
 }
 

@@ -26,7 +26,9 @@ struct TerminalSize {
 // rest. A terminal that wraps as soon as its last column is written gets its
 // bottom-right cell left alone, lest the screen scroll. A terminal that
 // cannot address the cursor gets each frame that differs from the last as
-// plain rows of text, without trailing blanks.
+// plain rows of text, without trailing blanks. Where the traits name an
+// alternate screen, the first frame enters it, and the end and a hand-back
+// leave it.
 class FrameRenderer {
  public:
   explicit FrameRenderer(TerminalTraits traits = {}, GlyphTable glyphs = {});
@@ -63,6 +65,8 @@ class FrameRenderer {
   TerminalTraits traits_;
   GlyphTable glyphs_;
   bool drawn_ = false;
+  bool in_alternate_screen_ = false;
+  void LeaveAlternateScreen(std::string& out);
   TerminalSize size_;
   Frame shown_;
   std::string printed_;  // the plain rows printed last, without escape sequences

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace parrotly {
 
 // What a terminal can do, as far as drawing frames goes (its terminfo entry).
@@ -14,6 +16,12 @@ struct TerminalTraits {
   // Writing its last column moves the cursor to the next row at once (am
   // without xenl), so its bottom-right cell would scroll the screen.
   bool wraps_at_once = false;
+  // Where the run keeps to the terminal's alternate screen: what enters it
+  // (smcup) and leaves it (rmcup), so that what the terminal showed before
+  // comes back at the end and while the job is stopped. Empty: the screen
+  // itself.
+  std::string enter_alternate_screen = {};
+  std::string leave_alternate_screen = {};
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 

@@ -22,13 +22,12 @@
 #include <string_view>
 
 #include "console/failure.h"
-#include "console/platform.h"
-#include "multimail/alternate_screen.h"
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
 #include "multimail/reply_menu.h"
 #include "posix/locale_charset.h"
 #include "posix/posix_io.h"
+#include "posix/posix_platform.h"
 
 namespace {
 
@@ -202,9 +201,10 @@ void RunEditor(const std::string& path, const std::string& editor = EditorComman
 }
 
 std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_characters) {
-  AlternateScreen alternate;
-  const std::unique_ptr<Platform> platform = OpenPlatform();
-  return PickStyle(platform->display(), platform->keyboard(), shown, box_characters);
+  // In the alternate screen, as MultiMail itself is: what was there before
+  // comes back afterwards and while the job is stopped.
+  PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+  return PickStyle(platform.display(), platform.keyboard(), shown, box_characters);
 }
 
 MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {

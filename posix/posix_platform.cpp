@@ -69,7 +69,8 @@ void DescriptorOutput::Write(std::string_view bytes) {
   if (!failed_) failed_ = !WriteAll(fd_, bytes);
 }
 
-PosixPlatform::PosixPlatform() : error_output_(STDERR_FILENO), raw_output_(STDOUT_FILENO) {
+PosixPlatform::PosixPlatform(Options options)
+    : error_output_(STDERR_FILENO), raw_output_(STDOUT_FILENO) {
   FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -89,7 +90,8 @@ PosixPlatform::PosixPlatform() : error_output_(STDERR_FILENO), raw_output_(STDOU
       keyboard_is_terminal && stdout_is_terminal_ && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
 
   const TerminalTraits traits =
-      screen_fd >= 0 ? ReadTerminfo(std::getenv("TERM"), screen_fd) : TerminalTraits{};
+      screen_fd >= 0 ? ReadTerminfo(std::getenv("TERM"), screen_fd, options.alternate_screen)
+                     : TerminalTraits{};
   // A terminal that cannot place the cursor gets no escape sequences, not
   // even the reset after a fatal signal.
   guard_ = std::make_unique<TerminalGuard>(

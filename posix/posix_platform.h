@@ -50,7 +50,12 @@ class DescriptorOutput : public StandardOutput {
 // standard error is written.
 class PosixPlatform : public Platform {
  public:
-  PosixPlatform();
+  struct Options {
+    // The screen in the terminal's alternate screen, where it has one.
+    bool alternate_screen = false;
+  };
+  PosixPlatform() : PosixPlatform(Options{}) {}
+  explicit PosixPlatform(Options options);
   ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;

@@ -17,7 +17,7 @@ bool Has(const char* capability) {
 
 }  // namespace
 
-TerminalTraits ReadTerminfo(const char* type, int fd) {
+TerminalTraits ReadTerminfo(const char* type, int fd, bool alternate_screen) {
   TerminalTraits traits;
   int status = 0;
   // With a status to fill, setupterm reports a missing entry there instead of
@@ -35,6 +35,12 @@ TerminalTraits ReadTerminfo(const char* type, int fd) {
   if (Has(rep)) {
     const std::string_view form(rep);
     traits.repeats = form.find("\x1b[") != std::string_view::npos && form.back() == 'b';
+  }
+  const char* enter = ::tigetstr(const_cast<char*>("smcup"));
+  const char* leave = ::tigetstr(const_cast<char*>("rmcup"));
+  if (alternate_screen && traits.addressable && Has(enter) && Has(leave)) {
+    traits.enter_alternate_screen = enter;
+    traits.leave_alternate_screen = leave;
   }
   ::del_curterm(cur_term);
   return traits;

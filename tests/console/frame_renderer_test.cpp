@@ -478,5 +478,52 @@ TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
   EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[0m\x1b[2J")) << "not painted afresh";
 }
 
+// The alternate screen is entered by the first frame and each one after a
+// hand-back, and left at the end and at each hand-back, once each.
+TEST(RendererTraits, TheAlternateScreenIsLeftWhileTheJobIsStoppedAndAtTheEnd) {
+  const std::string kEnter = "<enter>";
+  const std::string kLeave = "<leave>";
+  FrameRenderer renderer({.enter_alternate_screen = kEnter, .leave_alternate_screen = kLeave});
+  Frame frame = BannerFrame();
+  const auto count = [](const std::string& out, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  struct Step {
+    const char* name;
+    std::function<void(std::string&)> act;
+    bool starts_with_enter;
+    bool ends_with_leave;
+  };
+  const Step steps[] = {
+      {"first frame", [&](std::string& out) { renderer.Render(frame, {}, out); }, true, false},
+      {"a changed frame",
+       [&](std::string& out) {
+         frame.cells[9][9] = {'B', 0x2e};
+         renderer.Render(frame, {}, out);
+       },
+       false, false},
+      {"stopped", [&](std::string& out) { renderer.RenderHandBack(out); }, false, true},
+      {"continued", [&](std::string& out) { renderer.Render(frame, {}, out); }, true, false},
+      {"a resize",
+       [&](std::string& out) {
+         renderer.Render(frame, {24, 80}, out);
+       },
+       false, false},
+      {"the end", [&](std::string& out) { renderer.RenderEnd(out); }, false, true},
+      {"after the end", [&](std::string& out) { renderer.RenderHandBack(out); }, false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    std::string out;
+    step.act(out);
+    EXPECT_EQ(out.starts_with(kEnter), step.starts_with_enter) << out;
+    EXPECT_EQ(count(out, kEnter), step.starts_with_enter ? 1u : 0u);
+    EXPECT_EQ(out.ends_with(kLeave), step.ends_with_leave) << out;
+    EXPECT_EQ(count(out, kLeave), step.ends_with_leave ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace parrotly

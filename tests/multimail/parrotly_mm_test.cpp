@@ -360,6 +360,55 @@ INSTANTIATE_TEST_SUITE_P(
              .error = "is not UTF-8"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+bool ScreenShows(const PtyTerminal& terminal, std::string_view text) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    if (terminal.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Ctrl+Z at the menu under a shell: the shell's own screen comes back while
+// the job is stopped, and the menu after fg.
+TEST(ParrotlyMmJobControl, StoppedTheShellsScreenComesBackAndFgTheMenu) {
+  TempDir dir;
+  dir.Write(".mmailrc", "Version: 0.52\n");
+  const fs::path file = dir.Write("tmp00001.txt", kMarked);
+  const fs::path editor = dir.Write("bin/vi", "#!/bin/sh\nexit 0\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  PtyOptions options;
+  options.binary = "/bin/bash";
+  options.arguments = {"--norc", "--noprofile", "--noediting", "-i"};
+  options.In(dir.path())
+      .Env("PS1", "$ ")
+      .Env("HISTFILE", "/dev/null")
+      .Env("MMAIL", dir.path().string())
+      .Env("VISUAL", editor.string());
+  options.stderr_on_terminal = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "$ "); }));
+  t.Type("echo before\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "before"); }));
+  t.Type(std::string(PARROTLY_MM_BINARY) + " " + file.string() + "\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "Which style?"); })) << t.output();
+  EXPECT_FALSE(ScreenShows(t, "before")) << "the menu is not in the alternate screen";
+
+  t.Type("\x1a");
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "Stopped"); })) << t.output();
+  EXPECT_TRUE(ScreenShows(t, "before")) << "the shell's screen did not come back";
+  EXPECT_FALSE(ScreenShows(t, "Parrotly v1.0")) << "the menu is left under the prompt";
+
+  t.Type("fg\r");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return ScreenShows(t, "Parrotly v1.0") && ScreenShows(t, "Which style?") &&
+           !ScreenShows(t, "before");
+  })) << t.output();
+  t.Type("1");
+  ASSERT_TRUE(t.WaitUntil([&] { return dir.Read(file.filename()) == kSimpleReply; }));
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "before"); })) << "not given back at the end";
+  t.Type("exit\r");
+  EXPECT_TRUE(t.WaitForExit());
+}
+
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
   PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
   ASSERT_TRUE(terminal.WaitForExit());

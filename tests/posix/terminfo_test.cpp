@@ -29,5 +29,16 @@ TEST(Terminfo, TheEntryTellsWhatTheTerminalCanDo) {
   EXPECT_EQ(ReadTerminfo(nullptr, STDOUT_FILENO), TerminalTraits{.addressable = false});
 }
 
+TEST(Terminfo, TheAlternateScreenOnlyWhenAskedAndWhereTheEntryHasIt) {
+  const TerminalTraits xterm = ReadTerminfo("xterm-256color", STDOUT_FILENO, true);
+  EXPECT_EQ(xterm.enter_alternate_screen, "\x1b[?1049h\x1b[22;0;0t");
+  EXPECT_EQ(xterm.leave_alternate_screen, "\x1b[?1049l\x1b[23;0;0t");
+  EXPECT_TRUE(ReadTerminfo("xterm-256color", STDOUT_FILENO).enter_alternate_screen.empty());
+  for (const char* type : {"linux", "dumb"}) {
+    SCOPED_TRACE(type);
+    EXPECT_TRUE(ReadTerminfo(type, STDOUT_FILENO, true).enter_alternate_screen.empty());
+  }
+}
+
 }  // namespace
 }  // namespace parrotly

@@ -113,6 +113,8 @@ PtyTerminal::PtyTerminal(PtyOptions options)
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  // An alternate screen (smcup, rmcup) as xterm has it.
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   int child_in = -1;
