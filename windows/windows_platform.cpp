@@ -71,10 +71,12 @@ StandardOutput* WindowsPlatform::redirected_output() {
 std::string CommandTail(std::wstring_view command_line) {
   std::size_t i = 0;
   if (!command_line.empty() && command_line[0] == L'"') {
+    // What follows the closing quote is the tail, even with no blank before it.
     const auto close = command_line.find(L'"', 1);
     i = close == std::wstring_view::npos ? command_line.size() : close + 1;
+  } else {
+    while (i < command_line.size() && command_line[i] != L' ' && command_line[i] != L'\t') ++i;
   }
-  while (i < command_line.size() && command_line[i] != L' ' && command_line[i] != L'\t') ++i;
   std::string tail;
   for (; i < command_line.size(); ++i) {
     const wchar_t c = command_line[i];
