@@ -134,6 +134,8 @@ void ConsoleKeyboard::Wait() {
 }
 
 void ConsoleKeyboard::DiscardTypeAhead() {
+  // A break that came as the console's signal was typed ahead as well.
+  if (guard_ != nullptr) guard_->TakeBreak();
   if (!console_) return;
   ::FlushConsoleInputBuffer(input_);
   keys_.clear();

@@ -28,8 +28,9 @@ class ConsoleKeyboard : public Keyboard {
   // Throws RunStopped: kInputEnded at the end of a pipe or file, kHangUp when
   // the console window is closing.
   void Wait() override;
-  // Drops the keys typed ahead on the console. Piped input is a script read
-  // in order, so nothing of it counts as typed ahead.
+  // Drops the keys typed ahead on the console and a break not yet taken.
+  // Piped input is a script read in order, so nothing of it counts as typed
+  // ahead.
   void DiscardTypeAhead() override;
 
  private:

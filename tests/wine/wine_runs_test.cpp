@@ -392,6 +392,39 @@ TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
   }
 }
 
+// A second Ctrl+C at once, while the closing wait pauses, is typed ahead like
+// any key and dropped: the wait goes on until a key after the pause. Under
+// Wine the Ctrl+C comes as the console's signal, as Ctrl+Break does on
+// Windows, not as a key in the input buffer.
+TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  WriteSetting(linux_root.path(), "WORK");
+  DriveCFolder windows_root;
+  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
+  ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+
+  constexpr std::string_view kWait = "Hit any key to return to system";
+  linux_run.Type("\x03");
+  windows_run.Type("\x03");
+  for (PtyTerminal* run : {&linux_run, &windows_run}) {
+    ASSERT_TRUE(run->WaitUntil([&] { return RowOf(*run, kWait) != 0; }, kWineTimeout))
+        << Tail(run->output());
+    run->Type("\x03");
+  }
+  for (PtyTerminal* run : {&linux_run, &windows_run}) {
+    run->Settle(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(run->exited()) << (run == &linux_run ? "Linux" : "Windows");
+  }
+  Press(linux_run, windows_run, "x");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_TRUE(windows_run.ModesRestored());
+}
+
 // The sample EDIT.BAT as a reader would run it, through Windows' command
 // interpreter: parrotly.exe beside it, the reader's folder given with its
 // backslash, the editor (here "Type") on the reply afterwards.
