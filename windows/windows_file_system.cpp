@@ -258,11 +258,10 @@ HostFile WindowsFileSystem::OpenOutput(const DosPath& path) {
     }
   }
   const std::wstring folder = name.substr(0, name.find_last_of(L'\\') + 1);
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring temporary = folder + L".parrotly-" +
                                    std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++counter);
+                                   std::to_wstring(++temporaries_made_);
     const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -80,6 +80,7 @@ class WindowsFileSystem : public FileSystem {
 
   std::optional<std::wstring> c_root_;  // the tests' drive; none: the system's drives
   std::vector<Output> outputs_;
+  unsigned temporaries_made_ = 0;  // numbers the new files' names
   char current_drive_ = 'C';
   std::vector<DosDrive> drives_;
 };
