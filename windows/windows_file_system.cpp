@@ -244,10 +244,17 @@ HostFile WindowsFileSystem::OpenOutput(const DosPath& path) {
   }
   // The old file is opened only to learn that it may be written (and to write
   // a device where it is).
+  DWORD kept = FILE_ATTRIBUTE_NORMAL;
   const HANDLE old = Open(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (old != INVALID_HANDLE_VALUE) {
     if (::GetFileType(old) != FILE_TYPE_DISK) return FileOf(old);
     ::CloseHandle(old);
+    // Hidden or system stays so; the archive bit marks the change.
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      kept = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+             FILE_ATTRIBUTE_ARCHIVE;
+    }
   } else {
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) throw Failure(OpenFailure(error, Access::kOutput));
@@ -265,7 +272,7 @@ HostFile WindowsFileSystem::OpenOutput(const DosPath& path) {
     const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      outputs_.push_back({FileOf(file), temporary, name});
+      outputs_.push_back({FileOf(file), temporary, name, kept});
       return FileOf(file);
     }
     const DWORD error = ::GetLastError();
@@ -321,7 +328,7 @@ void WindowsFileSystem::Close(HostFile file) {
   ::CloseHandle(HandleOf(file));
   if (flushed && ::MoveFileExW(output.temporary.c_str(), output.name.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::SetFileAttributesW(output.name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesW(output.name.c_str(), output.attributes);
     return;
   }
   const DWORD error = flushed ? ::GetLastError() : flush_error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -26,10 +27,11 @@ namespace parrotly {
 // any case is replaced. Directories are never created.
 //
 // Output goes to a new hidden file in the same folder, which Close flushes and
-// moves over the old file (MoveFileEx, replacing it); until then, and after a
-// failure or Discard, the old file stays as it was. A device (NUL, a printer)
-// is written where it is and never cut. A part the DOS dot rules refuse is
-// found when the folder has an entry of that name.
+// moves over the old file (MoveFileEx, replacing it), giving it the old file's
+// hidden and system attributes; until then, and after a failure or Discard,
+// the old file stays as it was. A device (NUL, a printer) is written where it
+// is and never cut. A part the DOS dot rules refuse is found when the folder
+// has an entry of that name.
 //
 // Failures from the system's errors: a missing directory, drive or share
 // "Path not found"; a sharing or lock violation "Permission denied"; access
@@ -73,8 +75,9 @@ class WindowsFileSystem : public FileSystem {
   // A new file until it is closed or discarded; none for a device.
   struct Output {
     HostFile file = 0;
-    std::wstring temporary;  // the new file
-    std::wstring name;       // where it goes
+    std::wstring temporary;        // the new file
+    std::wstring name;             // where it goes
+    std::uint32_t attributes = 0;  // once in place: the old file's, or plain
   };
   std::vector<Output>::iterator FindOutput(HostFile file);
 

@@ -101,6 +101,28 @@ TEST_F(WindowsFileSystemTest, CreatesNewFilesInLowerCaseAndReplacesOldOnesInAnyC
   EXPECT_EQ(Read("Old.Msg"), "X\r\n");
 }
 
+// The reply takes the old file's place with the old file's attributes; a new
+// file is a plain one, never the hidden file it was written as.
+TEST_F(WindowsFileSystemTest, AReplacedFileKeepsItsAttributes) {
+  const auto old = dir.Write("HIDDEN.MSG", "old\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(old.wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const auto hidden = [](const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.wstring().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  };
+  ASSERT_TRUE(hidden(old)) << "no hidden attribute on this volume";
+  for (const char* name : {"HIDDEN.MSG", "NEW.MSG"}) {
+    files->OpenOutput(name, 3);
+    files->WriteText(3, "X");
+    files->EndLine(3);
+    files->CloseAll();
+  }
+  EXPECT_EQ(Read("HIDDEN.MSG"), "X\r\n");
+  EXPECT_TRUE(hidden(old));
+  EXPECT_EQ(Read("new.msg"), "X\r\n");
+  EXPECT_FALSE(hidden(dir.path() / "new.msg"));
+}
+
 struct OpenCase {
   const char* name;
   const char* dos_name;
