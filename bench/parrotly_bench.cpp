@@ -308,7 +308,7 @@ class TwoWayDisplay : public parrotly::Display {
     std::string diff;
     std::string full;
     renderer_.Render(frame, {}, diff);
-    parrotly::FrameRenderer fresh(kXterm);
+    parrotly::FrameRenderer fresh(Xterm());
     fresh.Render(frame, {}, full);
     diffs.push_back(diff.size());
     fulls.push_back(full.size());
@@ -319,8 +319,10 @@ class TwoWayDisplay : public parrotly::Display {
 
  private:
   // What xterm-256color's entry says, as the program reads it.
-  static constexpr parrotly::TerminalTraits kXterm{.erases_with_background = true, .repeats = true};
-  parrotly::FrameRenderer renderer_{kXterm};
+  static parrotly::TerminalTraits Xterm() {
+    return {.erases_with_background = true, .repeats = true};
+  }
+  parrotly::FrameRenderer renderer_{Xterm()};
 };
 
 class NoOutput : public parrotly::StandardOutput {

@@ -138,6 +138,20 @@ void WriteSetting(const fs::path& root, const std::string& work_value, bool with
   WriteAll(root / "WORK" / "OLD.MSG", ReadAll(fs::path(kExamples) / "work/OLD.MSG"));
 }
 
+// The sample setting for each build: in a temporary folder for the Linux run,
+// on Wine's drive C: under its Windows path for the other.
+struct BothRoots {
+  enum class Setting { kNone, kWithHeader, kWithoutHeader };
+  explicit BothRoots(Setting setting = Setting::kWithHeader) {
+    if (setting == Setting::kNone) return;
+    const bool with_header = setting == Setting::kWithHeader;
+    WriteSetting(linux_root.path(), "WORK", with_header);
+    WriteSetting(windows_root.path(), windows_root.dos() + "WORK", with_header);
+  }
+  TempDir linux_root;
+  DriveCFolder windows_root;
+};
+
 // The screen as the emulator shows it, with the terminal's default colours
 // read as the DOS pair they stand for (light grey on black).
 struct Screen {
@@ -259,11 +273,9 @@ void Press(PtyTerminal& linux_run, PtyTerminal& windows_run, std::string_view ke
 
 TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK");
-  DriveCFolder windows_root;
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
   ASSERT_FALSE(windows_root.path().empty());
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
   TempDir elsewhere;  // the Windows run starts in another folder: the names are absolute
 
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
@@ -296,10 +308,8 @@ TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
 
 TEST(WineRuns, SimplePreviewAndReplyThroughTheMenus) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK");
-  DriveCFolder windows_root;
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
 
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
   PtyTerminal windows_run(WindowsRun({windows_root.dos() + "Config.Olx"}, windows_root.path()));
@@ -321,8 +331,8 @@ TEST(WineRuns, SimplePreviewAndReplyThroughTheMenus) {
 
 TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  DriveCFolder windows_root;
+  BothRoots roots(BothRoots::Setting::kNone);
+  auto& [linux_root, windows_root] = roots;
   PtyTerminal linux_run(PtyOptions().Arguments({"NONE.CFG"}).In(linux_root.path()));
   PtyTerminal windows_run(WindowsRun({windows_root.dos() + "NONE.CFG"}, windows_root.path()));
 
@@ -361,12 +371,8 @@ TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
   };
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir linux_root;
-    DriveCFolder windows_root;
-    if (c.with_setting) {
-      WriteSetting(linux_root.path(), "WORK");
-      WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
-    }
+    BothRoots roots(c.with_setting ? BothRoots::Setting::kWithHeader : BothRoots::Setting::kNone);
+    auto& [linux_root, windows_root] = roots;
     PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
     PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
     if (c.with_setting) {
@@ -398,10 +404,8 @@ TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
 // Windows, not as a key in the input buffer.
 TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK");
-  DriveCFolder windows_root;
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
   PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
   ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
@@ -430,10 +434,8 @@ TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
 // backslash, the editor (here "Type") on the reply afterwards.
 TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK");
-  DriveCFolder windows_root;
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
   fs::copy_file(kExe, windows_root.path() / "parrotly.exe");
   std::string batch = ReadAll(fs::path(kExamples) / "EDIT.BAT");
   const auto replace = [&](std::string_view from, const std::string& to) {
@@ -462,10 +464,8 @@ TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
 
 TEST(WineRuns, KeysFromAPipe) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK");
-  DriveCFolder windows_root;
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK");
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()).StdinPiped());
   PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()).StdinPiped());
   for (PtyTerminal* run : {&linux_run, &windows_run}) {
@@ -482,10 +482,8 @@ TEST(WineRuns, KeysFromAPipe) {
 
 TEST(WineRuns, FailureReportOnStandardOutput) {
   REQUIRE_WINE();
-  TempDir linux_root;
-  WriteSetting(linux_root.path(), "WORK", /*with_header=*/false);
-  DriveCFolder windows_root;
-  WriteSetting(windows_root.path(), windows_root.dos() + "WORK", /*with_header=*/false);
+  BothRoots roots(BothRoots::Setting::kWithoutHeader);
+  auto& [linux_root, windows_root] = roots;
 
   PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()).StdoutPiped());
   PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()).StdoutPiped());
