@@ -61,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(reply.empty() || reply.back() == '\n', "the reply does not end in a line end");
   Check(lines.size() == FramingLines(style) + parse.reply.lines.size(),
         "the reply lost or gained a line");
-  const std::size_t held =
-      std::min<std::size_t>(parse.reply.lines.size(), parrotly::kMaxMessageLines);
-  for (std::size_t i = held; i < parse.reply.lines.size(); ++i) {
-    Check(lines[lines.size() - parse.reply.lines.size() + i] == parse.reply.lines[i],
-          "a line past the 200th was changed");
+  // Lines past the 200th follow byte for byte, each with a LF after it (read
+  // back, a CR that ends the file's last line would pass for a line end).
+  std::string kept;
+  for (std::size_t i = parrotly::kMaxMessageLines; i < parse.reply.lines.size(); ++i) {
+    kept += parse.reply.lines[i] + "\n";
   }
+  Check(reply.ends_with(kept), "a line past the 200th was changed");
   return 0;
 }
