@@ -15,7 +15,8 @@
 # Parrotly runs in CONFIG's directory, so a relative WORK line means "beside
 # the configuration". The editor is $VISUAL, else $EDITOR, else vi; $PARROTLY
 # names the program when it is not on the PATH, and parrotly-where is looked
-# for beside it. (Parrotly itself reads no environment variables.)
+# for beside it. (Of the environment Parrotly itself reads only TERM and the
+# locale.)
 #
 # Exit status: the editor's; 2 for a usage error; 1 when the reply file
 # cannot be found because the configuration cannot be read.
