@@ -123,13 +123,6 @@ std::string ReplySubject(const TempDir& dir) {
   return subject;
 }
 
-bool ScreenShows(const PtyTerminal& terminal, std::string_view text) {
-  for (int row = 1; row <= terminal.rows(); ++row) {
-    if (terminal.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::string Screen(const PtyTerminal& terminal) {
   std::string rows;
   for (int row = 1; row <= terminal.rows(); ++row) rows += terminal.RowText(row) + "\n";
@@ -152,7 +145,7 @@ std::string Snippet(std::string_view options) {
 // Waits for the text anywhere on the screen, then types the keys.
 ::testing::AssertionResult Step(PtyTerminal& terminal, std::string_view shown,
                                 std::string_view keys) {
-  if (!terminal.WaitUntil([&] { return ScreenShows(terminal, shown); }, kScreenWait)) {
+  if (!terminal.WaitUntil([&] { return terminal.Shows(shown); }, kScreenWait)) {
     return ::testing::AssertionFailure() << "waiting for \"" << shown << "\"; the screen:\n"
                                          << Screen(terminal) << terminal.error_output();
   }
@@ -219,11 +212,11 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
     ASSERT_TRUE(Step(terminal, "Cancel this letter?", "\r"));  // Yes
   }
   // Back in the letter, which MultiMail has painted again whole.
-  ASSERT_TRUE(terminal.WaitUntil(
-      [&] { return ScreenShows(terminal, "Subj: Feeding wild parrots"); }, kScreenWait))
+  ASSERT_TRUE(
+      terminal.WaitUntil([&] { return terminal.Shows("Subj: Feeding wild parrots"); }, kScreenWait))
       << Screen(terminal);
   terminal.Settle(std::chrono::milliseconds(200));
-  EXPECT_FALSE(ScreenShows(terminal, "Parrotly v1.0")) << Screen(terminal);
+  EXPECT_FALSE(terminal.Shows("Parrotly v1.0")) << Screen(terminal);
   terminal.Type("q");
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "q"));
   ASSERT_TRUE(Step(terminal, "Letters addressed to you", "q"));

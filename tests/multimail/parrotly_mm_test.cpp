@@ -136,13 +136,8 @@ TEST_P(ParrotlyMm, EditorRound) {
   options.file_size_limit = c.file_size_limit;
   PtyTerminal terminal(options);
   for (const auto& [shown, keys] : c.steps) {
-    ASSERT_TRUE(terminal.WaitUntil([&, &text = shown] {
-      for (int row = 1; row <= terminal.rows(); ++row) {
-        if (terminal.RowText(row).find(text) != std::string::npos) return true;
-      }
-      return false;
-    })) << "waiting for "
-        << shown;
+    ASSERT_TRUE(terminal.WaitUntil([&, &text = shown] { return terminal.Shows(text); }))
+        << "waiting for " << shown;
     if (c.remove_at_menu) fs::remove(file);
     if (keys == kInterrupt) {
       terminal.Signal(SIGINT);
@@ -360,13 +355,6 @@ INSTANTIATE_TEST_SUITE_P(
              .error = "is not UTF-8"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-bool ScreenShows(const PtyTerminal& terminal, std::string_view text) {
-  for (int row = 1; row <= terminal.rows(); ++row) {
-    if (terminal.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Ctrl+Z at the menu under a shell: the shell's own screen comes back while
 // the job is stopped, and the menu after fg.
 TEST(ParrotlyMmJobControl, StoppedTheShellsScreenComesBackAndFgTheMenu) {
@@ -385,26 +373,25 @@ TEST(ParrotlyMmJobControl, StoppedTheShellsScreenComesBackAndFgTheMenu) {
       .Env("VISUAL", editor.string());
   options.stderr_on_terminal = true;
   PtyTerminal t(options);
-  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "$ "); }));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); }));
   t.Type("echo before\r");
-  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "before"); }));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("before"); }));
   t.Type(std::string(PARROTLY_MM_BINARY) + " " + file.string() + "\r");
-  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "Which style?"); })) << t.output();
-  EXPECT_FALSE(ScreenShows(t, "before")) << "the menu is not in the alternate screen";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+  EXPECT_FALSE(t.Shows("before")) << "the menu is not in the alternate screen";
 
   t.Type("\x1a");
-  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "Stopped"); })) << t.output();
-  EXPECT_TRUE(ScreenShows(t, "before")) << "the shell's screen did not come back";
-  EXPECT_FALSE(ScreenShows(t, "Parrotly v1.0")) << "the menu is left under the prompt";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Stopped"); })) << t.output();
+  EXPECT_TRUE(t.Shows("before")) << "the shell's screen did not come back";
+  EXPECT_FALSE(t.Shows("Parrotly v1.0")) << "the menu is left under the prompt";
 
   t.Type("fg\r");
   ASSERT_TRUE(t.WaitUntil([&] {
-    return ScreenShows(t, "Parrotly v1.0") && ScreenShows(t, "Which style?") &&
-           !ScreenShows(t, "before");
+    return t.Shows("Parrotly v1.0") && t.Shows("Which style?") && !t.Shows("before");
   })) << t.output();
   t.Type("1");
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Read(file.filename()) == kSimpleReply; }));
-  ASSERT_TRUE(t.WaitUntil([&] { return ScreenShows(t, "before"); })) << "not given back at the end";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("before"); })) << "not given back at the end";
   t.Type("exit\r");
   EXPECT_TRUE(t.WaitForExit());
 }

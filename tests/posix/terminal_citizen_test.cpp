@@ -127,13 +127,6 @@ char StateOf(pid_t pid) {
   return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
 }
 
-bool ScreenContains(const PtyTerminal& t, const std::string& text) {
-  for (int row = 1; row <= t.rows(); ++row) {
-    if (t.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // Ctrl+Z at the menu, then fg, and the same for SIGTSTP from outside; under
 // an interactive shell that has job control, as a user has it.
 TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
@@ -156,7 +149,7 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
       options.In(work.path()).Env("PS1", "$ ").Env("ENV", "").Env("HISTFILE", "/dev/null");
       options.stderr_on_terminal = true;
       PtyTerminal t(options);
-      ASSERT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "$ "); })) << t.error_output();
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
       t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
       ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
       ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
@@ -169,24 +162,24 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
         t.Type("\x1a");
       }
       ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) == 'T'; })) << "the run did not stop";
-      ASSERT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "Stopped"); })) << t.output();
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Stopped"); })) << t.output();
       // The shell has the terminal back as it was: echo, lines, a cursor.
       EXPECT_TRUE(t.WaitUntil([&] { return t.ModesRestored(); }));
       EXPECT_TRUE(t.CursorVisible());
       t.Type("echo typed\r");
-      EXPECT_TRUE(t.WaitUntil([&] { return ScreenContains(t, "echo typed"); }))
+      EXPECT_TRUE(t.WaitUntil([&] { return t.Shows("echo typed"); }))
           << "the shell's typing is not echoed";
 
       t.Type("fg\r");
       // The whole screen is painted again from the model, in raw mode.
       ASSERT_TRUE(t.WaitUntil([&] {
         return t.RowText(13).substr(0, 20) == "      Which style? _" &&
-               t.RowText(3).substr(33, 13) == "Parrotly v1.0" && !ScreenContains(t, "echo typed");
+               t.RowText(3).substr(33, 13) == "Parrotly v1.0" && !t.Shows("echo typed");
       })) << t.output();
       EXPECT_FALSE(t.CursorVisible());
       t.Type("5");
       ASSERT_TRUE(t.WaitForText(12, 10, "Which style? _")) << "a key needed Enter after fg";
-      EXPECT_FALSE(ScreenContains(t, "5\r")) << "the key was echoed";
+      EXPECT_FALSE(t.Shows("5\r")) << "the key was echoed";
       t.Type("1y");
       ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
       EXPECT_TRUE(fs::exists(work.path() / "new.msg")) << "no reply after fg";
@@ -290,7 +283,7 @@ TEST(Descriptors, ClosedStandardDescriptorsAreOpenedOnDevNull) {
     PtyTerminal t(work.Options().Closed(STDOUT_FILENO));
     ASSERT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0"));
     ASSERT_TRUE(t.WaitForExit());
-    EXPECT_FALSE(ScreenContains(t, "File not found"));
+    EXPECT_FALSE(t.Shows("File not found"));
     EXPECT_EQ(t.exit_code(), 0);
   }
 }

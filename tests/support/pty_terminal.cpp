@@ -403,6 +403,13 @@ std::string PtyTerminal::RowText(int row) const {
   return text;
 }
 
+int PtyTerminal::RowWith(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (RowText(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
 bool PtyTerminal::WaitingInPoll() const {
   if (exited_) return false;
   std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");

@@ -152,6 +152,9 @@ class PtyTerminal {
   ShownCell CellAt(int row, int column) const;  // counted from 1
   // The codes of a row's cells (a character outside code page 437 as '?').
   std::string RowText(int row) const;
+  // The first row (from 1) whose text holds text; 0 when none does.
+  int RowWith(std::string_view text) const;
+  bool Shows(std::string_view text) const { return RowWith(text) != 0; }
   int CursorRow() const { return cursor_row_ + 1; }
   int CursorColumn() const { return cursor_column_ + 1; }
   bool CursorVisible() const { return cursor_visible_; }

@@ -350,13 +350,6 @@ TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
 }
 
 // The row the text stands on, 0 when none.
-int RowOf(const PtyTerminal& t, std::string_view text) {
-  for (int r = 1; r <= 25; ++r) {
-    if (t.RowText(r).find(text) != std::string::npos) return r;
-  }
-  return 0;
-}
-
 struct BreakCase {
   const char* name;
   bool with_setting;  // the first menu; without, the error screen's prompt
@@ -383,8 +376,8 @@ TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
     }
     for (const std::string& key : c.keys) Press(linux_run, windows_run, key);
     constexpr std::string_view kWait = "Hit any key to return to system";
-    ASSERT_TRUE(linux_run.WaitUntil([&] { return RowOf(linux_run, kWait) != 0; }));
-    const int row = RowOf(linux_run, kWait);
+    ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.Shows(kWait); }));
+    const int row = linux_run.RowWith(kWait);
     ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
     EXPECT_NE(linux_run.RowText(row - 1).find("*Break*"), std::string::npos);
     // Keys typed during the closing wait's pause are dropped: one after it.
@@ -414,7 +407,7 @@ TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
   linux_run.Type("\x03");
   windows_run.Type("\x03");
   for (PtyTerminal* run : {&linux_run, &windows_run}) {
-    ASSERT_TRUE(run->WaitUntil([&] { return RowOf(*run, kWait) != 0; }, kWineTimeout))
+    ASSERT_TRUE(run->WaitUntil([&] { return run->Shows(kWait); }, kWineTimeout))
         << Tail(run->output());
     run->Type("\x03");
   }
