@@ -166,9 +166,14 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
       // The shell has the terminal back as it was: echo, lines, a cursor.
       EXPECT_TRUE(t.WaitUntil([&] { return t.ModesRestored(); }));
       EXPECT_TRUE(t.CursorVisible());
+      // Typed once the shell asks for a command, as a user would.
+      ASSERT_TRUE(t.WaitUntil([&] {
+        return t.RowText(t.CursorRow()).substr(0, t.CursorColumn() - 1).ends_with("$ ");
+      })) << t.output();
       t.Type("echo typed\r");
       EXPECT_TRUE(t.WaitUntil([&] { return t.Shows("echo typed"); }))
-          << "the shell's typing is not echoed";
+          << "the shell's typing is not echoed:\n"
+          << t.output();
 
       t.Type("fg\r");
       // The whole screen is painted again from the model, in raw mode.
