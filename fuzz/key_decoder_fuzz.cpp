@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

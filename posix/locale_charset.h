@@ -1,8 +1,8 @@
 #pragma once
 
-#include "console/terminal_charset.h"
-
 #include <string>
+
+#include "terminal/terminal_charset.h"
 
 namespace parrotly {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "console/frame_renderer.h"
 #include "console/text_screen.h"
+#include "terminal/frame_renderer.h"
 
 namespace parrotly {
 

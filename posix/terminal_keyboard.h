@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "console/text_screen.h"
+#include "terminal/key_decoder.h"
 
 namespace parrotly {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/terminal_traits.h"
+#include "terminal/terminal_traits.h"
 
 namespace parrotly {
 

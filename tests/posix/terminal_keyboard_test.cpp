@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "console/failure.h"
-#include "console/key_decoder.h"
 #include "posix/terminal_guard.h"
+#include "terminal/key_decoder.h"
 
 namespace parrotly {
 namespace {

@@ -1,8 +1,8 @@
 # The unit tests cross-built for Windows and run under Wine: every test of
-# the model, the stages and the driver that needs neither the POSIX back end
-# nor a pseudo-terminal, with the whole-run rig on the Windows file system,
-# and the tests of the Windows back end (tests/windows/). GoogleTest is built
-# from its sources with the same toolchain.
+# the model, the terminal layer, the stages and the driver that needs neither
+# the POSIX back end nor a pseudo-terminal, with the whole-run rig on the
+# Windows file system, and the tests of the Windows back end (tests/windows/).
+# GoogleTest is built from its sources with the same toolchain.
 set(PARROTLY_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest)")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/frame.h"
-#include "console/terminal_charset.h"
-#include "console/terminal_traits.h"
+#include "terminal/terminal_charset.h"
+#include "terminal/terminal_traits.h"
 
 namespace parrotly {
 

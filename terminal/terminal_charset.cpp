@@ -1,4 +1,4 @@
-#include "console/terminal_charset.h"
+#include "terminal/terminal_charset.h"
 
 #include "console/cp437.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/frame_renderer.h"
+#include "terminal/frame_renderer.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/screens.h"
 
