@@ -35,6 +35,60 @@ std::string CodeAddress(int step) {
   return text;
 }
 
+// The title box on rows 1 to 6.
+void DrawBanner(TextScreen& s) {
+  // The maker's own texts, each within its field: board name in columns 4 to
+  // 33, telephone number 4 to 30, copyright notice 31 to 70, network label 72
+  // to 79, node address 71 to 79.
+  static constexpr std::string_view kBoardName = "The Parrot's Perch BBS";
+  static constexpr std::string_view kTelephone = "(555) 014-2790";
+  static constexpr std::string_view kCopyright = "(C) Copyright 1994 Perch Software Works";
+  static constexpr std::string_view kNetworkLabel = "PerchNet";
+  static constexpr std::string_view kNodeAddress = "7:314/159";
+
+  const std::string vertical = CharOf(glyph::kVertical);
+  const std::string horizontal = RepeatChar(78, glyph::kHorizontal);
+
+  s.WriteText(CharOf(glyph::kTopLeft));
+  s.WriteText(horizontal);
+  s.WriteText(CharOf(glyph::kTopRight));
+
+  s.WriteText(vertical);
+  s.TabTo(80);
+  s.WriteText(vertical);
+
+  s.WriteText(vertical);
+  s.TabTo(4);
+  s.WriteText(kBoardName);
+  s.SetColor(kBrightWhite);
+  s.TabTo(34);
+  s.WriteText("Parrotly v1.0");
+  s.SetColor(kLightGrey);
+  s.TabTo(72);
+  s.WriteText(kNetworkLabel);
+  s.TabTo(80);
+  s.WriteText(vertical);
+
+  s.WriteText(JoinText(JoinText(vertical, "  "), kTelephone));
+  s.SetColor(kBrightWhite);
+  s.TabTo(31);
+  s.WriteText(kCopyright);
+  s.SetColor(kLightGrey);
+  s.TabTo(71);
+  s.WriteText(kNodeAddress);
+  s.TabTo(80);
+  s.WriteText(vertical);
+
+  s.WriteText(vertical);
+  s.TabTo(80);
+  s.WriteText(vertical);
+
+  s.WriteText(CharOf(glyph::kBottomLeft));
+  s.WriteText(horizontal);
+  s.WriteText(CharOf(glyph::kBottomRight));
+  s.EndLine();
+}
+
 // One run under ErrorTrap. A failure goes to the regime in force; once one
 // has been handed to the help screen or to Finish, every further failure is
 // reported.
@@ -135,19 +189,10 @@ void Run::Stages(std::string_view command_line) {
   TextScreen& screen = devices_.screen;
   TextFiles& files = devices_.files;
   RunValues& v = values_;
+  // Steps 1 to 6, the path formed and the start-up screen drawn, cannot fail.
   Step(1);
-  screen.ClearScreen();
-  Step(2);
   v.ConfigPath = FormConfigPath(command_line);
-  Step(3);
-  screen.SetColor(kLightGrey, kBlue);
-  DrawBanner(screen);
-  Step(4);
-  screen.SetViewport(7, 25);
-  Step(5);
-  screen.SetColor(kBrightWhite, kLightGreen);
-  Step(6);
-  screen.ClearScreen();
+  OpenScreen(screen);
   Step(7);
   v.ConfigPath = ResolveConfigPath(v.ConfigPath);
   v.error_trap = ErrorTrap::ToHelpScreen;  // the configuration file is about to be opened
@@ -191,63 +236,23 @@ std::string FormConfigPath(std::string_view command_line) {
   return UpperCase(text);
 }
 
-void DrawBanner(TextScreen& s) {
-  // The maker's own texts, each within its field: board name in columns 4 to
-  // 33, telephone number 4 to 30, copyright notice 31 to 70, network label 72
-  // to 79, node address 71 to 79.
-  static constexpr std::string_view kBoardName = "The Parrot's Perch BBS";
-  static constexpr std::string_view kTelephone = "(555) 014-2790";
-  static constexpr std::string_view kCopyright = "(C) Copyright 1994 Perch Software Works";
-  static constexpr std::string_view kNetworkLabel = "PerchNet";
-  static constexpr std::string_view kNodeAddress = "7:314/159";
+void OpenScreen(TextScreen& screen) {
+  screen.ClearScreen();
+  screen.SetColor(kLightGrey, kBlue);
+  DrawBanner(screen);
+  screen.SetViewport(7, 25);
+  screen.SetColor(kBrightWhite, kLightGreen);
+  screen.ClearScreen();
+}
 
-  const std::string vertical = CharOf(glyph::kVertical);
-  const std::string horizontal = RepeatChar(78, glyph::kHorizontal);
-
-  s.WriteText(CharOf(glyph::kTopLeft));
-  s.WriteText(horizontal);
-  s.WriteText(CharOf(glyph::kTopRight));
-
-  s.WriteText(vertical);
-  s.TabTo(80);
-  s.WriteText(vertical);
-
-  s.WriteText(vertical);
-  s.TabTo(4);
-  s.WriteText(kBoardName);
-  s.SetColor(kBrightWhite);
-  s.TabTo(34);
-  s.WriteText("Parrotly v1.0");
-  s.SetColor(kLightGrey);
-  s.TabTo(72);
-  s.WriteText(kNetworkLabel);
-  s.TabTo(80);
-  s.WriteText(vertical);
-
-  s.WriteText(JoinText(JoinText(vertical, "  "), kTelephone));
-  s.SetColor(kBrightWhite);
-  s.TabTo(31);
-  s.WriteText(kCopyright);
-  s.SetColor(kLightGrey);
-  s.TabTo(71);
-  s.WriteText(kNodeAddress);
-  s.TabTo(80);
-  s.WriteText(vertical);
-
-  s.WriteText(vertical);
-  s.TabTo(80);
-  s.WriteText(vertical);
-
-  s.WriteText(CharOf(glyph::kBottomLeft));
-  s.WriteText(horizontal);
-  s.WriteText(CharOf(glyph::kBottomRight));
-  s.EndLine();
+void CloseScreen(TextScreen& screen) {
+  screen.SetColor(kLightGrey, kBlack);
+  screen.MoveCursor(25, 1);
 }
 
 void Finish(TextScreen& screen, TextFiles& files) {
   files.CloseAll();
-  screen.SetColor(kLightGrey, kBlack);
-  screen.MoveCursor(25, 1);
+  CloseScreen(screen);
 }
 
 RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line) {

@@ -49,12 +49,17 @@ RunValues RunMainSequence(const RunDevices& devices, std::string_view command_li
 // ends at CR or NUL, a to z upper-cased, trailing spaces kept.
 std::string FormConfigPath(std::string_view command_line);
 
-// The title box on rows 1 to 6.
-void DrawBanner(TextScreen& screen);
+// The start-up screen every front end shows: the screen cleared, the title
+// box on rows 1 to 6 in light grey on blue, then the working area (rows 7 to
+// 25) cleared in bright white on green, the cursor at its top.
+void OpenScreen(TextScreen& screen);
+
+// The screen as a run leaves it: light grey on black, the cursor on row 25,
+// column 1.
+void CloseScreen(TextScreen& screen);
 
 // The closing sequence: every channel closed (the reply writer closes its
-// own), light grey on black, cursor to row 25, column 1. The caller then ends
-// the run.
+// own), then CloseScreen. The caller then ends the run.
 void Finish(TextScreen& screen, TextFiles& files);
 
 }  // namespace parrotly

@@ -44,14 +44,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
                                     bool box_characters) {
   TextScreen screen(display, keyboard);
 
-  // The classic start-up: the banner, then the working area in bright white
-  // on green.
-  screen.ClearScreen();
-  screen.SetColor(kLightGrey, kBlue);
-  DrawBanner(screen);
-  screen.SetViewport(7, 25);
-  screen.SetColor(kBrightWhite, kLightGreen);
-  screen.ClearScreen();
+  OpenScreen(screen);
 
   const Header header = HeaderOf(shown);
   MessageLines lines = HeldLines(shown);
@@ -64,8 +57,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
     // Left without a style (Ctrl+C, the keys ended, a stop signal): the file
     // stays as MultiMail made it.
   }
-  screen.SetColor(kLightGrey, kBlack);
-  screen.MoveCursor(25, 1);
+  CloseScreen(screen);
   screen.Present();
   return style;
 }
