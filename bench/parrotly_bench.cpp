@@ -171,8 +171,13 @@ class Child {
     if (::poll(&fd, 1, timeout_ms) <= 0) return;
     char buffer[8192];
     ssize_t n;
-    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) bytes_ += static_cast<std::size_t>(n);
+    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
+      bytes_ += static_cast<std::size_t>(n);
+      last_byte_ = Clock::now();
+    }
   }
+  // From the fork to the last byte read so far.
+  double ToLastByte() const { return Seconds(last_byte_ - started_); }
   // CPU time the process has used so far, in seconds.
   double CpuSeconds() const {
     clockid_t clock;
@@ -216,6 +221,7 @@ class Child {
   std::size_t bytes_ = 0;
   Clock::time_point started_;
   Clock::time_point ended_;
+  Clock::time_point last_byte_;
 };
 
 // A work directory with the usual setting and a 200-line message.
@@ -510,6 +516,39 @@ int Measure(int argc, char** argv) {
                     std::to_string(screen) + " B", std::to_string(kBefore) + " B before",
                     Ratio(static_cast<double>(screen), static_cast<double>(kBefore)), "≤ 2,564 B",
                     Met(screen <= kBefore)});
+  }
+
+  // From the start to the last byte of the first frame, against ncurses
+  // drawing the same cells; the two take turns, so that both see the same
+  // load of the machine.
+  {
+    const std::string yardstick =
+        (fs::absolute(argv[0]).parent_path() / "ncurses_yardstick").string();
+    auto latency = [&](const std::string& program) {
+      Child::Setup setup;
+      setup.argv = {program, "CONFIG.OLX"};
+      setup.directory = bench.dir();
+      Child child(setup);
+      child.WaitUntilIdle();
+      const double seconds = child.ToLastByte();
+      child.Signal(SIGTERM);
+      child.WaitForExit();
+      return seconds;
+    };
+    constexpr int kLatencyRuns = 15;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    latency(bench.parrotly());  // warm the caches
+    latency(yardstick);
+    for (int i = 0; i < kLatencyRuns; ++i) {
+      ours.push_back(latency(bench.parrotly()));
+      theirs.push_back(latency(yardstick));
+    }
+    const double a = Median(ours);
+    const double b = Median(theirs);
+    rows.push_back({"First frame: start to its last byte on xterm-256color (median of " +
+                        std::to_string(kLatencyRuns) + ")",
+                    Ms(a), "ncurses " + Ms(b), Ratio(a, b), "≤ 1.00x", Met(a <= b)});
   }
 
   // CPU while the menu waits for a key for 5 seconds.
