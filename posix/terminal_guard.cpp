@@ -173,14 +173,23 @@ TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd) {
   for (const Wakening& w : kWakeSignals) {
     Install(w.signal_number, OnWakeSignal, WakeFlags(w.signal_number));
   }
+  // One call a signal: the handler goes in and what was there comes out; a
+  // signal the run was started ignoring is put back to be ignored. They wait
+  // meanwhile, so none meets the handler it was not meant to.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, &before);
   auto fatal = [](int s) {
-    struct sigaction before {};
-    ::sigaction(s, nullptr, &before);
-    if (before.sa_handler == SIG_IGN) return;  // started ignored: stays so
     Install(s, OnFatalSignal, SA_NODEFER);
+    if (g_previous[s].sa_handler == SIG_IGN) {
+      ::sigaction(s, &g_previous[s], nullptr);
+      g_installed[s] = false;
+    }
   };
   for (int s : kFatalSignals) fatal(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fatal(s);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 TerminalGuard::~TerminalGuard() {
