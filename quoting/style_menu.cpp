@@ -73,9 +73,11 @@ void WritePieces(TextScreen& screen, const std::vector<std::string>& pieces) {
 }
 
 void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
-                 const MessageLines& lines, const BoxGlyphs& box) {
+                 const MessageLines& lines, const BoxGlyphs& box,
+                 const MessageLines* window_lines) {
   const std::span<const std::string> shown(lines.data(),
                                            std::min<std::size_t>(lines.size(), kLinesPreviewed));
+  const MessageLines& framed = window_lines != nullptr ? *window_lines : lines;
 
   screen.ClearScreen();
   screen.EndLine();
@@ -89,7 +91,10 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
       for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(screen, pieces);
       break;
     case QuoteStyle::kWindow:
-      WindowBox(screen, header.FromName, shown, box);
+      WindowBox(screen, header.FromName,
+                std::span<const std::string>(framed.data(),
+                                             std::min<std::size_t>(framed.size(), kLinesPreviewed)),
+                box);
       break;
     case QuoteStyle::kNone:
       break;
@@ -113,8 +118,9 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
 // Shows the preview of the style and waits for the answer; true when the
 // style is accepted.
 bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
-                     const MessageLines& lines, const BoxGlyphs& box) {
-  DrawPreview(screen, style, header, lines, box);
+                     const MessageLines& lines, const BoxGlyphs& box,
+                     const MessageLines* window_lines) {
+  DrawPreview(screen, style, header, lines, box, window_lines);
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
@@ -142,11 +148,12 @@ void DrawExampleMenu(TextScreen& screen) {
 // Declines may follow one another any number of times; they go round this
 // loop rather than deeper into the stack.
 QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
-                       const std::function<MessageLines()>& reload, const BoxGlyphs& box) {
+                       const std::function<MessageLines()>& reload, const BoxGlyphs& box,
+                       const MessageLines* window_lines) {
   for (;;) {
     DrawExampleMenu(screen);
     const auto style = static_cast<QuoteStyle>(TakeItem(screen, 4));
-    if (PreviewAccepted(screen, style, header, lines, box)) return style;
+    if (PreviewAccepted(screen, style, header, lines, box, window_lines)) return style;
     lines = reload();
   }
 }
@@ -154,7 +161,8 @@ QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 }  // namespace
 
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
-                     const std::function<MessageLines()>& reload, const BoxGlyphs& box) {
+                     const std::function<MessageLines()>& reload, const BoxGlyphs& box,
+                     const MessageLines* window_lines) {
   screen.EndLine();
   screen.EndLine();
   WriteStyleItems(screen);
@@ -166,7 +174,7 @@ QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
   WriteAnswerMark(screen);
 
   const int item = TakeItem(screen, 5);
-  if (item == 5) return ExampleMenu(screen, header, lines, reload, box);
+  if (item == 5) return ExampleMenu(screen, header, lines, reload, box, window_lines);
   return static_cast<QuoteStyle>(item);
 }
 

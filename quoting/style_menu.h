@@ -11,9 +11,12 @@ namespace parrotly {
 // The first menu and, after 5, the example menu with its previews; returns
 // the style chosen. Each declined preview replaces lines with reload() (the
 // message read again) before the example menu comes back. box: the Window
-// preview's characters, as the reply will have them.
+// preview's characters, as the reply will have them. window_lines, when
+// given, are what the Window preview frames in place of lines (a front end
+// whose reply frames other text than the message lines' characters 4 to 76).
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload,
-                     const BoxGlyphs& box = kDoubleLineBox);
+                     const BoxGlyphs& box = kDoubleLineBox,
+                     const MessageLines* window_lines = nullptr);
 
 }  // namespace parrotly

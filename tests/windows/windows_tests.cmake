@@ -17,8 +17,8 @@ parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 # Left out: what tests the POSIX back end or runs a program on a
 # pseudo-terminal, told by its folder or by what it includes, and the
-# MultiMail front end, a POSIX program of its own (multimail/).
-list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail)/")
+# MultiMail and mail front ends, POSIX programs of their own (multimail/, mail/).
+list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail)/")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX

@@ -1,0 +1,117 @@
+// The mail front end over arbitrary reader files: the marker and header block
+// parser, the reply in each style and the ordinary attribution, and the
+// screen's text. Input: one byte (bit 0: UTF-8 or one byte a character, bit
+// 1: ASCII box), then the file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "mail/compose.h"
+#include "mail/reply_file.h"
+#include "mail/reply_menu.h"
+
+using parrotly::QuoteStyle;
+using parrotly::fuzzing::Check;
+namespace mail = parrotly::mail;
+
+namespace {
+
+// The text with its tabs laid out as the Window rows lay them out.
+std::string Laid(std::string_view line, bool utf8) {
+  std::string laid;
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == '\t') {
+      const std::size_t blanks = 8 - column % 8;
+      laid.append(blanks, ' ');
+      column += blanks;
+      ++at;
+      continue;
+    }
+    // The longest piece that is one character.
+    std::size_t bytes = 1;
+    for (std::size_t n = 4; n > 1; --n) {
+      if (at + n <= line.size() && mail::CharacterCount(line.substr(at, n), utf8) == 1) {
+        bytes = n;
+        break;
+      }
+    }
+    laid.append(line.substr(at, bytes));
+    at += bytes;
+    ++column;
+  }
+  return laid;
+}
+
+std::size_t Count(std::string_view text) {
+  std::size_t count = 0;
+  for (auto at = text.find("@@PARROTLY"); at != std::string_view::npos;
+       at = text.find("@@PARROTLY", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool utf8 = (data[0] & 1) == 0;
+  const mail::FileText text =
+      (data[0] & 2) == 0 && utf8 ? mail::Utf8Text() : mail::AsciiBoxText(utf8);
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  Check(mail::ScreenText(bytes).size() <= bytes.size(), "the screen text grew");
+
+  const mail::ReplyParse parse = mail::ParseReplyFile(bytes);
+  if (parse.status == mail::ReplyParse::Status::kMalformed) {
+    Check(!parse.problem.empty(), "a malformed marker without a reason");
+  }
+  if (parse.status != mail::ReplyParse::Status::kMarked) return 0;
+  const mail::MarkedFile& file = parse.file;
+  Check(bytes.starts_with(file.headers), "the headers changed");
+
+  std::string quote;
+  for (const auto& line : file.quoted) quote += line + "\n";
+  std::string rest;
+  for (const auto& line : file.rest) rest += line + "\n";
+
+  for (const std::optional<QuoteStyle> style :
+       {std::optional<QuoteStyle>(), std::optional(QuoteStyle::kSimple),
+        std::optional(QuoteStyle::kFunny), std::optional(QuoteStyle::kNone),
+        std::optional(QuoteStyle::kWindow)}) {
+    const std::string reply = mail::ComposeReply(style, file, parse.names, text);
+    Check(reply.starts_with(file.headers), "the headers were not kept");
+    Check(reply.ends_with(rest), "the lines after the quote were not kept");
+    if (style != QuoteStyle::kWindow) {
+      Check(reply.ends_with(quote + rest), "a quoted line was changed");
+      const mail::ReplyNames& n = parse.names;
+      Check(Count(reply.substr(file.headers.size())) <=
+                Count(quote + rest + n.author + n.addressee + n.subject + n.date),
+            "the marker was left");
+    }
+  }
+
+  // The Window rows put together again are the quote without its marks.
+  const std::vector<std::string> rows = mail::WindowRows(file, text.utf8);
+  std::string framed;
+  for (const auto& row : rows) {
+    Check(mail::CharacterCount(row, text.utf8) <= 73, "a row wider than the box");
+    framed += row;
+  }
+  std::string unmarked;
+  const std::string bare = file.mark.substr(0, file.mark.find_last_not_of(" \t") + 1);
+  for (const auto& line : file.quoted) {
+    std::string_view rest_of = line;
+    if (!file.mark.empty() && rest_of.starts_with(file.mark)) {
+      rest_of.remove_prefix(file.mark.size());
+    } else if (!file.mark.empty() && rest_of.starts_with(bare)) {
+      rest_of.remove_prefix(bare.size());
+    }
+    unmarked += Laid(rest_of, text.utf8);
+  }
+  Check(framed == unmarked, "the Window rows lost or changed text");
+  return 0;
+}

@@ -1,0 +1,289 @@
+#include "mail/reply_file.h"
+
+#include <array>
+#include <cctype>
+#include <optional>
+
+namespace parrotly::mail {
+
+namespace {
+
+constexpr std::string_view kOpening = "@@PARROTLY";
+constexpr std::string_view kClosing = "@@END";
+constexpr std::string_view kBlanks = " \t";
+
+struct Field {
+  std::string_view key;  // with the space the reader writes after it
+  std::string MarkerFields::*value;
+};
+
+constexpr std::array<Field, 7> kFields{{
+    {"@FROM ", &MarkerFields::from},
+    {"@ADDR ", &MarkerFields::address},
+    {"@TO ", &MarkerFields::to},
+    {"@SUBJ ", &MarkerFields::subject},
+    {"@DATE ", &MarkerFields::date},
+    {"@GROUP ", &MarkerFields::group},
+    {"@AREA ", &MarkerFields::group},
+}};
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string_view TrimmedEnd(std::string_view s) {
+  const auto last = s.find_last_not_of(kBlanks);
+  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The field a marker line sets; an empty field may lose its trailing space.
+// A value keeps its inner blanks and loses those at its end, which a reader
+// may leave when a name is missing.
+std::optional<std::size_t> FieldOf(std::string_view line, std::string_view& value) {
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    const std::string_view key = kFields[i].key;
+    if (line.starts_with(key)) {
+      value = TrimmedEnd(line.substr(key.size()));
+      return i;
+    }
+    if (TrimmedEnd(line) == key.substr(0, key.size() - 1)) {
+      value = {};
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsMarkerLine(std::string_view line, std::string_view marker) {
+  return TrimmedEnd(line) == marker;
+}
+
+// A header field's first line: a name of printable characters other than
+// ':', then ':'.
+bool IsFieldLine(std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  for (const char c : line.substr(0, colon)) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+// The offset where the marker line starts: 0 when the file starts with it,
+// after the header block's empty line when it follows one; none otherwise.
+std::optional<std::size_t> MarkerStart(std::string_view bytes) {
+  std::size_t at = 0;
+  bool first = true;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = bytes.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (first && IsMarkerLine(line, kOpening)) return at;
+    if (line.empty()) {
+      if (first) return std::nullopt;
+      const std::size_t next = end + 1;
+      std::string_view after = bytes.substr(next, bytes.find('\n', next) - next);
+      if (after.ends_with('\r')) after.remove_suffix(1);
+      if (IsMarkerLine(after, kOpening)) return next;
+      return std::nullopt;
+    }
+    const bool continuation = line.front() == ' ' || line.front() == '\t';
+    if (first ? !IsFieldLine(line) : !(continuation || IsFieldLine(line))) return std::nullopt;
+    first = false;
+    at = end + 1;
+  }
+  return std::nullopt;
+}
+
+// The reader's quote mark at the start of a line: blanks, up to a few letters
+// or digits (initials, "JR>"), then one or more '>' and one blank at most.
+std::string MarkOf(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  std::size_t letters = 0;
+  while (i < line.size() && letters <= 8 && std::isalnum(static_cast<unsigned char>(line[i]))) {
+    ++i;
+    ++letters;
+  }
+  if (i == line.size() || line[i] != '>') return {};
+  ++i;
+  if (i < line.size() && line[i] == ' ') ++i;
+  return std::string(line.substr(0, i));
+}
+
+ReplyParse Malformed(std::string problem) {
+  ReplyParse parse;
+  parse.status = ReplyParse::Status::kMalformed;
+  parse.problem = std::move(problem);
+  return parse;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && SameWord(s.substr(0, prefix.size()), prefix);
+}
+
+// The subject without the answer marks a reader puts before it ("Re: ",
+// "RE: ", "Re[2]: "), however many.
+std::string_view WithoutReplyMarks(std::string_view subject) {
+  for (;;) {
+    subject = Trimmed(subject);
+    if (!StartsWithNoCase(subject, "re")) return subject;
+    std::size_t at = 2;
+    if (at < subject.size() && subject[at] == '[') {
+      const auto close = subject.find(']', at);
+      if (close == std::string_view::npos) return subject;
+      at = close + 1;
+    }
+    if (at >= subject.size() || subject[at] != ':') return subject;
+    subject.remove_prefix(at + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::string HeaderValue(std::string_view headers, std::string_view name) {
+  std::string value;
+  bool inside = false;
+  for (const std::string& line : SplitLines(headers)) {
+    if (line.empty()) break;
+    if (line.front() == ' ' || line.front() == '\t') {
+      if (inside) value += " " + std::string(Trimmed(line));
+      continue;
+    }
+    if (inside) break;  // the first such field counts
+    const auto colon = line.find(':');
+    if (colon != std::string::npos && SameWord(std::string_view(line).substr(0, colon), name)) {
+      inside = true;
+      value = std::string(Trimmed(std::string_view(line).substr(colon + 1)));
+    }
+  }
+  return value;
+}
+
+std::string DisplayName(std::string_view field) {
+  field = Trimmed(field);
+  // The first address: up to a comma outside quotes, angle brackets and
+  // parentheses.
+  bool quoted = false;
+  int depth = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '<' || c == '(') ++depth;
+    if ((c == '>' || c == ')') && depth > 0) --depth;
+    if (c == ',' && depth == 0) {
+      field = Trimmed(field.substr(0, i));
+      break;
+    }
+  }
+  const auto open = field.find('<');
+  if (open != std::string_view::npos) {
+    std::string_view name = Trimmed(field.substr(0, open));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+      name = name.substr(1, name.size() - 2);
+    }
+    if (!name.empty()) return std::string(name);
+    const auto close = field.find('>', open);
+    return std::string(Trimmed(field.substr(
+        open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1)));
+  }
+  const auto paren = field.find('(');
+  if (paren != std::string_view::npos && field.back() == ')') {
+    const std::string_view name = Trimmed(field.substr(paren + 1, field.size() - paren - 2));
+    if (!name.empty()) return std::string(name);
+    return std::string(Trimmed(field.substr(0, paren)));
+  }
+  return std::string(field);
+}
+
+ReplyNames NamesOf(const MarkedFile& file) {
+  const MarkerFields& f = file.fields;
+  ReplyNames names;
+  names.author = !f.from.empty()      ? f.from
+                 : !f.address.empty() ? f.address
+                                      : DisplayName(HeaderValue(file.headers, "To"));
+  if (!f.to.empty()) {
+    names.addressee = f.to;
+  } else if (const std::string groups = HeaderValue(file.headers, "Newsgroups"); !groups.empty()) {
+    names.addressee = !f.group.empty() ? f.group : groups;
+  } else {
+    names.addressee = DisplayName(HeaderValue(file.headers, "From"));
+  }
+  names.subject = !f.subject.empty()
+                      ? f.subject
+                      : std::string(WithoutReplyMarks(HeaderValue(file.headers, "Subject")));
+  names.date = f.date;
+  return names;
+}
+
+ReplyParse ParseReplyFile(std::string_view bytes) {
+  const std::optional<std::size_t> start = MarkerStart(bytes);
+  if (!start) return {};
+
+  ReplyParse parse;
+  MarkedFile& file = parse.file;
+  file.headers = std::string(bytes.substr(0, *start));
+  std::vector<std::string> lines = SplitLines(bytes.substr(*start));
+
+  std::array<bool, kFields.size()> seen{};
+  std::size_t next = 1;
+  for (;; ++next) {
+    if (next == lines.size()) return Malformed("the marker block has no @@END line");
+    const std::string& line = lines[next];
+    if (IsMarkerLine(line, kClosing)) break;
+    std::string_view value;
+    const auto field = FieldOf(line, value);
+    if (!field) continue;
+    std::string& target = file.fields.*kFields[*field].value;
+    if (seen[*field] || (!target.empty() && !value.empty())) {
+      return Malformed("the marker block names " + std::string(TrimmedEnd(kFields[*field].key)) +
+                       " twice");
+    }
+    seen[*field] = true;
+    if (!value.empty()) target = std::string(value);
+  }
+  ++next;  // past @@END
+  if (next < lines.size() && lines[next].empty()) ++next;
+
+  if (next < lines.size()) file.mark = MarkOf(lines[next]);
+  const std::string_view bare_mark = TrimmedEnd(file.mark);
+  std::size_t end = next;
+  while (end < lines.size() && (bare_mark.empty() || lines[end].starts_with(bare_mark))) ++end;
+  const auto begin_at = lines.begin() + static_cast<std::ptrdiff_t>(next);
+  const auto end_at = lines.begin() + static_cast<std::ptrdiff_t>(end);
+  file.quoted.assign(std::make_move_iterator(begin_at), std::make_move_iterator(end_at));
+  file.rest.assign(std::make_move_iterator(end_at), std::make_move_iterator(lines.end()));
+
+  parse.names = NamesOf(file);
+  parse.status = ReplyParse::Status::kMarked;
+  return parse;
+}
+
+}  // namespace parrotly::mail

@@ -1,0 +1,101 @@
+#pragma once
+
+// The file a mail or news reader hands to its editor for a reply, read as an
+// optional header block, Parrotly's marker block and the reader's quote.
+//
+// The reader's attribution setting writes the marker, one field a line:
+//
+//   @@PARROTLY
+//   @FROM José Ramírez        the author's display name
+//   @ADDR jose@example.org    the author's address
+//   @TO Marta Lindqvist       the addressee, where the reader can name it
+//   @SUBJ Feeding parrots     the original's subject
+//   @DATE Tue, 03 Dec 2024    the original's date, as the reader writes it
+//   @GROUP local.test         the newsgroup or folder (@AREA is the same)
+//   @@END
+//
+// The block starts the file (aerc, alpine, NeoMutt without edit_headers) or
+// follows the header block and its empty line (NeoMutt and Mutt with
+// edit_headers, slrn, tin). Every field may be missing; other "@" lines are
+// passed over.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parrotly::mail {
+
+// Longer files go to the editor untouched: a reply is a few kilobytes, and
+// the whole file is held in memory.
+inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+struct MarkerFields {
+  std::string from;
+  std::string address;
+  std::string to;
+  std::string subject;
+  std::string date;
+  std::string group;
+};
+
+// What the styles name, taken from the marker and the headers.
+struct ReplyNames {
+  std::string author;     // the display name, else the address
+  std::string addressee;  // whom the original was written to
+  std::string subject;    // as the original had it
+  std::string date;       // as the reader wrote it; may be empty
+};
+
+struct MarkedFile {
+  // The bytes before the marker, byte for byte: the header block and its
+  // empty line, or nothing.
+  std::string headers;
+  MarkerFields fields;
+  // The reader's quote mark ("> ", "JR> "), taken from the first quoted line;
+  // empty when that line has none.
+  std::string mark;
+  // The quoted lines as the reader wrote them, marks kept: the lines after
+  // the marker that start with the mark (its trailing blanks not needed).
+  std::vector<std::string> quoted;
+  // The lines after the quote (a signature, say), as they are.
+  std::vector<std::string> rest;
+};
+
+struct ReplyParse {
+  enum class Status {
+    kNoMarker,   // a new message, a forward, a re-edit: the file stays as it is
+    kMarked,     // file and names hold the reply
+    kMalformed,  // the marker is there but cannot be used; problem says why
+  };
+  Status status = Status::kNoMarker;
+  MarkedFile file;
+  ReplyNames names;
+  std::string problem;
+};
+
+// Lines end at LF; a CR right before a LF belongs to the line end. The marker
+// lines may have blanks after them. One empty line right after "@@END" is
+// the attribution's own line end and not part of the quote.
+ReplyParse ParseReplyFile(std::string_view bytes);
+
+// The names the styles take. The author: @FROM, else @ADDR, else the reply's
+// To: header. The addressee: @TO; else, for a followup (a Newsgroups: header),
+// the group; else the name in the reply's From: header, since the original
+// was sent to whoever answers it. The subject: @SUBJ, else the reply's
+// Subject: without the "Re:" the reader put before it.
+ReplyNames NamesOf(const MarkedFile& file);
+
+// The display name of an address field ("Name <a@b>", "\"Name\" <a@b>",
+// "a@b (Name)", "a@b"): the name, else the address; the first address only.
+std::string DisplayName(std::string_view field);
+
+// The value of the header field (name without regard to case), continuation
+// lines joined; empty when the block has none.
+std::string HeaderValue(std::string_view headers, std::string_view name);
+
+// The lines of a text with LF ends (a CR before a LF dropped); a last line
+// without a LF counts, an empty text has no line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+}  // namespace parrotly::mail

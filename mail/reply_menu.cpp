@@ -1,0 +1,88 @@
+#include "mail/reply_menu.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+#include "console/dos_look.h"
+#include "console/failure.h"
+#include "console/string_rules.h"
+#include "driver/main_sequence.h"
+#include "quoting/style_menu.h"
+
+namespace parrotly::mail {
+
+namespace {
+
+// The code point of the UTF-8 character at the text's start and its length;
+// none for a byte that starts no character.
+std::optional<char32_t> Decode(std::string_view text, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  length = 1;
+  if (lead < 0x80) return lead;
+  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
+  const std::size_t n = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (text.size() < n) return std::nullopt;
+  char32_t code = lead & (0xFF >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (next & 0x3F);
+  }
+  length = n;
+  return code;
+}
+
+}  // namespace
+
+std::string ScreenText(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(std::min<std::size_t>(utf8.size(), kMaxTextLength));
+  while (!utf8.empty() && shown.size() < static_cast<std::size_t>(kMaxTextLength)) {
+    std::size_t length = 1;
+    const std::optional<char32_t> code = Decode(utf8, length);
+    const auto glyph = code ? Cp437FromUnicode(*code) : std::nullopt;
+    shown += glyph ? static_cast<char>(*glyph) : '?';
+    utf8.remove_prefix(length);
+  }
+  return shown;
+}
+
+ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
+                         const std::function<std::string(std::string_view)>& to_utf8) {
+  const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
+  ShownReply reply;
+  reply.header = Header{.ToName = shown(names.addressee),
+                        .FromName = shown(names.author),
+                        .Subject = shown(names.subject)};
+  const std::size_t held = std::min<std::size_t>(file.quoted.size(), kMaxMessageLines);
+  for (std::size_t i = 0; i < held; ++i) reply.lines.push_back(shown(file.quoted[i]));
+  // The classic preview frames characters 4 to 76 of a line: the rows get
+  // three blanks before them.
+  const std::vector<std::string> rows = WindowRows(file, text.utf8);
+  for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), kMaxMessageLines); ++i) {
+    reply.window_rows.push_back("   " + shown(rows[i]));
+  }
+  reply.box_characters = text.box[0] != "+";
+  return reply;
+}
+
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown) {
+  TextScreen screen(display, keyboard);
+
+  OpenScreen(screen);
+
+  MessageLines lines = shown.lines;
+  std::optional<QuoteStyle> style;
+  try {
+    style = StyleMenu(
+        screen, shown.header, lines, [&] { return shown.lines; },
+        shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows);
+  } catch (const RunStopped&) {
+    // Left without a style: the caller writes the ordinary attribution.
+  }
+  CloseScreen(screen);
+  screen.Present();
+  return style;
+}
+
+}  // namespace parrotly::mail

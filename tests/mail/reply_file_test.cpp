@@ -1,0 +1,232 @@
+// The reply files the readers hand to their editor, as real runs wrote them
+// (NeoMutt 20220429 and Mutt 2.2.12 with edit_headers, slrn 1.0.3, tin 2.6.2;
+// aerc's from its template rules), read into headers, marker, quote and names.
+
+#include "mail/reply_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace parrotly::mail {
+namespace {
+
+// NeoMutt: set edit_headers=yes, attribution="@@PARROTLY\n@FROM %n\n@ADDR
+// %a\n@SUBJ %s\n@DATE %d\n@@END\n" (the last \n makes the empty line).
+const std::string kNeoMuttHeaders =
+    "From: Marta Lindqvist <marta@example.org>\n"
+    "To: Jos\xc3\xa9 Ram\xc3\xadrez <jose@example.org>\n"
+    "Cc:\n"
+    "Bcc:\n"
+    "Subject: Re: Feeding wild parrots\n"
+    "Reply-To:\n"
+    "In-Reply-To: <abc@example.org>\n"
+    "\n";
+const std::string kNeoMuttMarker =
+    "@@PARROTLY\n"
+    "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
+    "@ADDR jose@example.org\n"
+    "@SUBJ Feeding wild parrots\n"
+    "@DATE Tue, Dec 03, 2024 at 10:15:00AM +0100\n"
+    "@@END\n"
+    "\n";
+const std::string kMuttQuote =
+    "> Hi Marta,\n"
+    "> \n"
+    "> > you asked\n"
+    "> \tTabbed line.\n"
+    "> Joe\n"
+    "> -- \n"
+    "> Joe's sig\n";
+// Mutt writes "Cc: " where NeoMutt writes "Cc:".
+const std::string kMuttHeaders =
+    "From: Marta Lindqvist <marta@example.org>\n"
+    "To: Jos\xc3\xa9 Ram\xc3\xadrez <jose@example.org>\n"
+    "Cc: \n"
+    "Bcc: \n"
+    "Subject: Re: Feeding wild parrots\n"
+    "Reply-To: \n"
+    "In-Reply-To: <abc@example.org>\n"
+    "\n";
+// slrn: followup_string "@@PARROTLY\n@FROM %r\n@ADDR %f\n@SUBJ %s\n@DATE
+// %D\n@GROUP %n\n@@END"; the quote follows the marker at once.
+const std::string kSlrnHeaders =
+    "Newsgroups: local.test\n"
+    "From: Marta Lindqvist <marta@example.org>\n"
+    "Subject: Re: Feeding wild parrots\n"
+    "References: <abc@example.org>\n"
+    "Followup-To: \n"
+    "\n";
+const std::string kSlrnMarker =
+    "@@PARROTLY\n"
+    "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
+    "@ADDR jose@example.org\n"
+    "@SUBJ Feeding wild parrots\n"
+    "@DATE 2024-12-03 09:15\n"
+    "@GROUP local.test\n"
+    "@@END\n";
+// tin: news_quote_format=@@PARROTLY\n@FROM %N\n@ADDR %A\n@DATE %D\n@GROUP
+// %G\n@@END; tin has no subject in it.
+const std::string kTinHeaders =
+    "From: Marta Lindqvist <marta@example.org>\n"
+    "Subject: Re: Feeding wild parrots\n"
+    "Newsgroups: local.test\n"
+    "References: <abc@example.org>\n"
+    "\n";
+const std::string kTinMarker =
+    "@@PARROTLY\n"
+    "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
+    "@ADDR jose@example.org\n"
+    "@DATE Tue, 03 Dec 2024 09:15:00\n"
+    "@GROUP local.test\n"
+    "@@END\n";
+const std::string kNewsQuote = "> Hi all,\n> The caf\xc3\xa9 sells seeds.\n> Joe\n";
+// aerc: the editor gets the body alone; its template names the addressee.
+const std::string kAercMarker =
+    "@@PARROTLY\n"
+    "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
+    "@ADDR jose@example.org\n"
+    "@TO Marta Lindqvist\n"
+    "@SUBJ Re: Feeding wild parrots\n"
+    "@DATE Tue Dec 3, 2024 at 10:15 AM CET\n"
+    "@@END\n";
+
+struct Case {
+  const char* name;
+  std::string file;
+  std::string headers;
+  ReplyNames names;
+  std::vector<std::string> quoted;
+  std::vector<std::string> rest = {};
+  std::string mark = "> ";
+};
+
+const std::vector<std::string> kMuttLines = {
+    "> Hi Marta,", "> ", "> > you asked", "> \tTabbed line.", "> Joe", "> -- ", "> Joe's sig"};
+const std::vector<std::string> kNewsLines = {"> Hi all,", "> The caf\xc3\xa9 sells seeds.",
+                                             "> Joe"};
+const std::string kJose = "Jos\xc3\xa9 Ram\xc3\xadrez";
+
+TEST(MailReplyFile, ReadsEachReadersShape) {
+  const std::vector<Case> cases = {
+      {"NeoMutt with edit_headers",
+       kNeoMuttHeaders + kNeoMuttMarker + kMuttQuote,
+       kNeoMuttHeaders,
+       {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue, Dec 03, 2024 at 10:15:00AM +0100"},
+       kMuttLines},
+      {"Mutt with edit_headers",
+       kMuttHeaders + kNeoMuttMarker + kMuttQuote,
+       kMuttHeaders,
+       {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue, Dec 03, 2024 at 10:15:00AM +0100"},
+       kMuttLines},
+      {"NeoMutt without edit_headers, a signature after the quote",
+       kNeoMuttMarker + kMuttQuote + "\n-- \nMarta\n",
+       "",
+       {kJose, "", "Feeding wild parrots", "Tue, Dec 03, 2024 at 10:15:00AM +0100"},
+       kMuttLines,
+       {"", "-- ", "Marta"}},
+      {"slrn followup",
+       kSlrnHeaders + kSlrnMarker + kNewsQuote,
+       kSlrnHeaders,
+       {kJose, "local.test", "Feeding wild parrots", "2024-12-03 09:15"},
+       kNewsLines},
+      {"tin followup: the subject from the headers, without Re:",
+       kTinHeaders + kTinMarker + kNewsQuote,
+       kTinHeaders,
+       {kJose, "local.test", "Feeding wild parrots", "Tue, 03 Dec 2024 09:15:00"},
+       kNewsLines},
+      {"aerc: the marker starts the file and names the addressee",
+       kAercMarker + "> Hi Marta,\n>\n> Joe\n",
+       "",
+       {kJose, "Marta Lindqvist", "Re: Feeding wild parrots", "Tue Dec 3, 2024 at 10:15 AM CET"},
+       {"> Hi Marta,", ">", "> Joe"}},
+      {"supercite marks, CR LF ends, blanks after the marker lines",
+       "Subject: RE: Re[2]: Tea\r\nFrom: \"Lind, Marta\" <m@x>\r\n\r\n@@PARROTLY \r\n"
+       "@FROM \r\n@ADDR joe@x\r\n@@END\t\r\n JR> one\r\n JR>> two\r\n JR>\r\nme\r\n",
+       "Subject: RE: Re[2]: Tea\r\nFrom: \"Lind, Marta\" <m@x>\r\n\r\n",
+       {"joe@x", "Lind, Marta", "Tea", ""},
+       {" JR> one", " JR>> two", " JR>"},
+       {"me"},
+       " JR> "},
+      {"a quote without marks: everything after the marker",
+       "@@PARROTLY\n@FROM A\n@@END\nplain\n\n-- \nsig",
+       "",
+       {"A", "", "", ""},
+       {"plain", "", "-- ", "sig"},
+       {},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyParse parse = ParseReplyFile(c.file);
+    ASSERT_EQ(parse.status, ReplyParse::Status::kMarked) << parse.problem;
+    EXPECT_EQ(parse.file.headers, c.headers);
+    EXPECT_EQ(parse.names.author, c.names.author);
+    EXPECT_EQ(parse.names.addressee, c.names.addressee);
+    EXPECT_EQ(parse.names.subject, c.names.subject);
+    EXPECT_EQ(parse.names.date, c.names.date);
+    EXPECT_EQ(parse.file.mark, c.mark);
+    EXPECT_EQ(parse.file.quoted, c.quoted);
+    EXPECT_EQ(parse.file.rest, c.rest);
+  }
+}
+
+TEST(MailReplyFile, LeavesFilesWithoutAMarkerAlone) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a new message with edit_headers",
+       "From: Marta <m@x>\nTo: \nCc: \nBcc: \nSubject: \nReply-To: \n\n"},
+      {"a forward", "From: m@x\nSubject: Fwd: x\n\n----- Forwarded message -----\n@@PARROTLY\n"},
+      {"the marker after the body's first line", "Hello\n@@PARROTLY\n@FROM a\n@@END\n"},
+      {"the marker not right after the empty line", "From: a\n\n\n@@PARROTLY\n@@END\n"},
+      {"a header block without its empty line", "From: a\nSubject: b\n"},
+      {"a continuation line first", " From: a\n\n@@PARROTLY\n@@END\n"},
+      {"a line that is no header field", "From: a\nnot a header\n\n@@PARROTLY\n@@END\n"},
+      {"text after the opening word", "@@PARROTLY here\n@@END\n"},
+      {"an empty file", ""},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ParseReplyFile(file).status, ReplyParse::Status::kNoMarker);
+  }
+}
+
+TEST(MailReplyFile, TellsWhyAMarkerCannotBeUsed) {
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"no closing line", "@@PARROTLY\n@FROM a\n> quote\n", "has no @@END"},
+      {"a field twice", "To: x\n\n@@PARROTLY\n@FROM a\n@FROM b\n@@END\n", "@FROM twice"},
+      {"the group and the area both given", "@@PARROTLY\n@GROUP a\n@AREA b\n@@END\n",
+       "@AREA twice"},
+  };
+  for (const auto& [name, file, problem] : cases) {
+    SCOPED_TRACE(name);
+    const ReplyParse parse = ParseReplyFile(file);
+    EXPECT_EQ(parse.status, ReplyParse::Status::kMalformed);
+    EXPECT_NE(parse.problem.find(problem), std::string::npos) << parse.problem;
+  }
+}
+
+TEST(MailReplyFile, TakesTheDisplayNameOfAnAddress) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Marta Lindqvist <marta@example.org>", "Marta Lindqvist"},
+      {"\"Lindqvist, Marta\" <marta@example.org>, Joe <j@x>", "Lindqvist, Marta"},
+      {"<marta@example.org>", "marta@example.org"},
+      {"marta@example.org (Marta L.)", "Marta L."},
+      {"marta@example.org", "marta@example.org"},
+      {"a@x, b@y", "a@x"},
+      {"", ""},
+  };
+  for (const auto& [field, name] : cases) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(DisplayName(field), name);
+  }
+}
+
+TEST(MailReplyFile, JoinsAFoldedHeaderField) {
+  const std::string headers = "subject: Re: a long\n\tsubject line\nFrom: x\n\nSubject: body\n";
+  EXPECT_EQ(HeaderValue(headers, "Subject"), "Re: a long subject line");
+  EXPECT_EQ(HeaderValue(headers, "To"), "");
+}
+
+}  // namespace
+}  // namespace parrotly::mail
