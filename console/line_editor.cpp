@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "console/failure.h"
+#include "console/pc_keys.h"
 
 namespace parrotly {
 
@@ -17,20 +19,18 @@ constexpr char kTab = 9;
 constexpr char kEscape = 27;
 constexpr size_t kMaxTypedLength = 255;
 
-// Scan codes of the extended keys the line editor knows.
-enum Scan : unsigned char {
-  kHome = 71,
-  kUp = 72,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kIns = 82,
-  kDel = 83,
-  kCtrlLeft = 115,
-  kCtrlRight = 116,
-  kCtrlEnd = 117,
-};
+// The codes of the extended keys the line editor knows.
+constexpr std::uint8_t kHome = CodesOf(PcKey::kHome).plain;
+constexpr std::uint8_t kUp = CodesOf(PcKey::kUp).plain;
+constexpr std::uint8_t kLeft = CodesOf(PcKey::kLeft).plain;
+constexpr std::uint8_t kRight = CodesOf(PcKey::kRight).plain;
+constexpr std::uint8_t kEnd = CodesOf(PcKey::kEnd).plain;
+constexpr std::uint8_t kDown = CodesOf(PcKey::kDown).plain;
+constexpr std::uint8_t kIns = CodesOf(PcKey::kIns).plain;
+constexpr std::uint8_t kDel = CodesOf(PcKey::kDel).plain;
+constexpr std::uint8_t kCtrlLeft = CodesOf(PcKey::kLeft).ctrl;
+constexpr std::uint8_t kCtrlRight = CodesOf(PcKey::kRight).ctrl;
+constexpr std::uint8_t kCtrlEnd = CodesOf(PcKey::kEnd).ctrl;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/text_screen.h"
@@ -22,6 +23,24 @@ class ScreenOutput : public StandardOutput {
 
  private:
   TextScreen& screen_;
+};
+
+// Output held until it goes, then handed whole to its target: standard error,
+// written once the terminal is given back, so that it neither scribbles on
+// the screen nor is wiped by the end frame.
+class DeferredOutput : public StandardOutput {
+ public:
+  explicit DeferredOutput(StandardOutput& target) : target_(target) {}
+  ~DeferredOutput() override {
+    if (!held_.empty()) target_.Write(held_);
+  }
+  DeferredOutput(const DeferredOutput&) = delete;
+  DeferredOutput& operator=(const DeferredOutput&) = delete;
+  void Write(std::string_view bytes) override { held_.append(bytes); }
+
+ private:
+  StandardOutput& target_;
+  std::string held_;
 };
 
 }  // namespace parrotly

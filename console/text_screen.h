@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_keys.h"
 #include "console/text_output.h"
 
 namespace parrotly {
 
 inline constexpr int kScreenRows = 25;
-// The key Ctrl+C, which breaks off a prompt, a menu or the preview question.
-inline constexpr std::string_view kBreakKey = "\x03";
 inline constexpr int kScreenColumns = 80;
 
 // One character cell: a code page 437 code and the standard text attribute

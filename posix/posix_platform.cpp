@@ -61,16 +61,12 @@ int OpenScreenWriter(int fd) {
 
 }  // namespace
 
-DeferredOutput::~DeferredOutput() {
-  if (!held_.empty()) WriteAll(fd_, held_);
-}
-
 void DescriptorOutput::Write(std::string_view bytes) {
   if (!failed_) failed_ = !WriteAll(fd_, bytes);
 }
 
 PosixPlatform::PosixPlatform(Options options)
-    : error_output_(STDERR_FILENO), raw_output_(STDOUT_FILENO) {
+    : error_target_(STDERR_FILENO), error_output_(error_target_), raw_output_(STDOUT_FILENO) {
   FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

@@ -13,22 +13,6 @@
 
 namespace parrotly {
 
-// Standard error, held until the platform goes and written after the
-// terminal is given back, so that it neither scribbles on the screen nor is
-// wiped by the end frame.
-class DeferredOutput : public StandardOutput {
- public:
-  explicit DeferredOutput(int fd) : fd_(fd) {}
-  ~DeferredOutput() override;
-  DeferredOutput(const DeferredOutput&) = delete;
-  DeferredOutput& operator=(const DeferredOutput&) = delete;
-  void Write(std::string_view bytes) override { held_.append(bytes); }
-
- private:
-  int fd_;
-  std::string held_;
-};
-
 // Standard output redirected to a file or pipe: the bytes as they are.
 class DescriptorOutput : public StandardOutput {
  public:
@@ -72,7 +56,9 @@ class PosixPlatform : public Platform {
   // even a long read or write.
   bool StopRequested();
 
-  // In the order they are made; they go in the reverse order.
+  // In the order they are made; they go in the reverse order. What went to
+  // standard error is written last, after the terminal is given back.
+  DescriptorOutput error_target_;
   DeferredOutput error_output_;
   UniqueFd tty_;
   int screen_fd_ = -1;

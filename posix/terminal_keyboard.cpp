@@ -12,76 +12,50 @@
 
 namespace parrotly {
 
-namespace {
-
-const std::string kCtrlC(1, '\x03');
-
-}  // namespace
-
-TerminalKeyboard::TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job)
-    : fd_(fd), terminal_(is_terminal), guard_(guard), job_(std::move(job)) {
-  if (terminal_ && guard_ != nullptr) suspend_character_ = guard_->suspend_character();
-}
-
-void TerminalKeyboard::TakeKeys() {
-  for (auto& key : decoded_) {
-    if (suspend_character_ >= 0 && key.size() == 1 &&
-        static_cast<unsigned char>(key[0]) == suspend_character_) {
-      suspend_typed_ = true;
-      continue;
-    }
-    keys_.push_back(std::move(key));
-  }
-  decoded_.clear();
+TerminalKeyboard::TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job,
+                                   Clock* clock)
+    : fd_(fd),
+      terminal_(is_terminal),
+      guard_(guard),
+      job_(std::move(job)),
+      clock_(clock != nullptr ? *clock : steady_clock_) {
+  if (terminal_ && guard_ != nullptr) queue_.SetAside(guard_->suspend_character());
 }
 
 void TerminalKeyboard::ReadOnce() {
   char buffer[4096];
   const ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n > 0) {
-    decoder_.Feed({buffer, static_cast<std::size_t>(n)}, decoded_);
-    if (decoder_.Pending()) held_since_ = std::chrono::steady_clock::now();
+    queue_.Feed({buffer, static_cast<std::size_t>(n)}, clock_.Now());
   } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
     return;
   } else {
     // End of the input, or an error such as EIO from a terminal that hung up:
     // nothing more will come, so a held-back Esc counts now.
     ended_ = terminal_ ? Ended::kHangUp : Ended::kInputEnded;
-    decoder_.TimeoutPassed(decoded_);
+    queue_.InputEnded();
   }
-  TakeKeys();
-}
-
-void TerminalKeyboard::ExpireEscape() {
-  if (!decoder_.Pending()) return;
-  if (std::chrono::steady_clock::now() - held_since_ < decoder_.Timeout()) return;
-  decoder_.TimeoutPassed(decoded_);
-  TakeKeys();
 }
 
 std::string TerminalKeyboard::Poll() {
-  if (guard_ != nullptr && guard_->TakeInterrupt()) keys_.push_back(kCtrlC);
-  if (keys_.empty() && ended_ == Ended::kNo) {
+  if (guard_ != nullptr && guard_->TakeInterrupt()) queue_.Push(std::string(kBreakKey));
+  if (queue_.Empty() && ended_ == Ended::kNo) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0) ReadOnce();
-    ExpireEscape();
+    queue_.Expire(clock_.Now());
   }
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  return queue_.Pop();
 }
 
 void TerminalKeyboard::Wait() {
-  using std::chrono::milliseconds;
-  while (keys_.empty()) {
+  while (queue_.Empty()) {
     if (guard_ != nullptr) {
       if (guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
       if (guard_->TakeInterrupt()) {
-        keys_.push_back(kCtrlC);
+        queue_.Push(std::string(kBreakKey));
         return;
       }
-      if (std::exchange(suspend_typed_, false) || guard_->SuspendRequested()) {
+      if (queue_.TakeSetAside() || guard_->SuspendRequested()) {
         if (job_.suspend) {
           job_.suspend();
         } else {
@@ -100,20 +74,19 @@ void TerminalKeyboard::Wait() {
         return;
       }
       if (guard_->TakeResized()) return;
-    } else if (std::exchange(suspend_typed_, false)) {
+    } else if (queue_.TakeSetAside()) {
       continue;
     }
     if (ended_ == Ended::kInputEnded) throw RunStopped{RunStopped::Why::kInputEnded};
     if (ended_ == Ended::kHangUp) throw RunStopped{RunStopped::Why::kHangUp};
 
     int timeout_ms = -1;
-    if (decoder_.Pending()) {
-      const auto left = held_since_ + decoder_.Timeout() - std::chrono::steady_clock::now();
-      if (left <= milliseconds{0}) {
-        ExpireEscape();
+    if (const auto left = queue_.WaitLeft(clock_.Now())) {
+      if (left->count() == 0) {
+        queue_.Expire(clock_.Now());
         continue;
       }
-      timeout_ms = static_cast<int>(std::chrono::ceil<milliseconds>(left).count());
+      timeout_ms = static_cast<int>(left->count());
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {guard_ != nullptr ? guard_->wake_fd() : -1, POLLIN, 0}};
     const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
@@ -122,7 +95,7 @@ void TerminalKeyboard::Wait() {
       throw RunStopped{RunStopped::Why::kHangUp};
     }
     if (ready == 0) {
-      ExpireEscape();
+      queue_.Expire(clock_.Now());
       continue;
     }
     if (fds[1].revents != 0) {
@@ -136,9 +109,7 @@ void TerminalKeyboard::Wait() {
 void TerminalKeyboard::DiscardTypeAhead() {
   if (!terminal_) return;
   ::tcflush(fd_, TCIFLUSH);
-  keys_.clear();
-  decoded_.clear();
-  decoder_.Reset();
+  queue_.Clear();
 }
 
 }  // namespace parrotly

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "console/clock.h"
 #include "console/text_screen.h"
-#include "terminal/key_decoder.h"
+#include "terminal/key_queue.h"
 
 namespace parrotly {
 
@@ -30,8 +28,12 @@ struct JobControl {
 // run in the wait; after it (or any SIGCONT) the wait returns for a redraw.
 class TerminalKeyboard : public Keyboard {
  public:
-  // guard may be null: then no signal wakes the wait.
-  TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job = {});
+  // guard may be null: then no signal wakes the wait. clock, when given,
+  // measures the waits for the rest of a key's bytes.
+  TerminalKeyboard(int fd, bool is_terminal, TerminalGuard* guard, JobControl job = {},
+                   Clock* clock = nullptr);
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   std::string Poll() override;
   // Throws RunStopped: kInputEnded at the end of a pipe or file, kHangUp when
@@ -45,19 +47,14 @@ class TerminalKeyboard : public Keyboard {
   enum class Ended { kNo, kInputEnded, kHangUp };
 
   void ReadOnce();
-  void TakeKeys();
-  void ExpireEscape();
 
   int fd_;
   bool terminal_;
   TerminalGuard* guard_;
   JobControl job_;
-  int suspend_character_ = -1;
-  bool suspend_typed_ = false;
-  KeyDecoder decoder_;
-  std::vector<std::string> decoded_;
-  std::deque<std::string> keys_;
-  std::chrono::steady_clock::time_point held_since_{};
+  SteadyClock steady_clock_;
+  Clock& clock_;
+  KeyQueue queue_;
   Ended ended_ = Ended::kNo;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace parrotly {
 
@@ -12,38 +13,37 @@ namespace {
 
 constexpr char kEsc = 0x1b;
 
-// One extended key: the sequences terminals send for it without modifiers, and
-// its PC scan codes alone and with Shift, Ctrl and Alt (0: the PC keyboard
-// gives that combination no code, so it is dropped). A modified key arrives as
-// CSI 1;m X, CSI n;m ~ or SS3 m X and is looked up by its unmodified form.
-struct ExtendedKey {
+// The sequences terminals send for each extended key without modifiers. A
+// modified key arrives as CSI 1;m X, CSI n;m ~ or SS3 m X and is looked up by
+// its unmodified form.
+struct KeySequences {
+  PcKey key;
   std::array<std::string_view, 4> sequences;
-  std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr std::array<ExtendedKey, 22> kExtendedKeys{{
-    {{"\x1b[A", "\x1bOA"}, 72, 72, 0, 0},                            // Up
-    {{"\x1b[B", "\x1bOB"}, 80, 80, 0, 0},                            // Down
-    {{"\x1b[C", "\x1bOC"}, 77, 77, 116, 0},                          // Right
-    {{"\x1b[D", "\x1bOD"}, 75, 75, 115, 0},                          // Left
-    {{"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}, 71, 71, 119, 0},    // Home
-    {{"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}, 79, 79, 117, 0},    // End
-    {{"\x1b[5~"}, 73, 73, 132, 0},                                   // PgUp
-    {{"\x1b[6~"}, 81, 81, 118, 0},                                   // PgDn
-    {{"\x1b[2~"}, 82, 82, 0, 0},                                     // Ins
-    {{"\x1b[3~"}, 83, 83, 0, 0},                                     // Del
-    {{"\x1bOP", "\x1b[11~", "\x1b[[A", "\x1b[P"}, 59, 84, 94, 104},  // F1
-    {{"\x1bOQ", "\x1b[12~", "\x1b[[B", "\x1b[Q"}, 60, 85, 95, 105},  // F2
-    {{"\x1bOR", "\x1b[13~", "\x1b[[C", "\x1b[R"}, 61, 86, 96, 106},  // F3
-    {{"\x1bOS", "\x1b[14~", "\x1b[[D", "\x1b[S"}, 62, 87, 97, 107},  // F4
-    {{"\x1b[15~", "\x1b[[E"}, 63, 88, 98, 108},                      // F5
-    {{"\x1b[17~"}, 64, 89, 99, 109},                                 // F6
-    {{"\x1b[18~"}, 65, 90, 100, 110},                                // F7
-    {{"\x1b[19~"}, 66, 91, 101, 111},                                // F8
-    {{"\x1b[20~"}, 67, 92, 102, 112},                                // F9
-    {{"\x1b[21~"}, 68, 93, 103, 113},                                // F10
-    {{"\x1b[23~"}, 133, 135, 137, 139},                              // F11
-    {{"\x1b[24~"}, 134, 136, 138, 140},                              // F12
+constexpr std::array<KeySequences, kPcKeyCount> kKeySequences{{
+    {PcKey::kUp, {"\x1b[A", "\x1bOA"}},
+    {PcKey::kDown, {"\x1b[B", "\x1bOB"}},
+    {PcKey::kRight, {"\x1b[C", "\x1bOC"}},
+    {PcKey::kLeft, {"\x1b[D", "\x1bOD"}},
+    {PcKey::kHome, {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}},
+    {PcKey::kEnd, {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}},
+    {PcKey::kPgUp, {"\x1b[5~"}},
+    {PcKey::kPgDn, {"\x1b[6~"}},
+    {PcKey::kIns, {"\x1b[2~"}},
+    {PcKey::kDel, {"\x1b[3~"}},
+    {PcKey::kF1, {"\x1bOP", "\x1b[11~", "\x1b[[A", "\x1b[P"}},
+    {PcKey::kF2, {"\x1bOQ", "\x1b[12~", "\x1b[[B", "\x1b[Q"}},
+    {PcKey::kF3, {"\x1bOR", "\x1b[13~", "\x1b[[C", "\x1b[R"}},
+    {PcKey::kF4, {"\x1bOS", "\x1b[14~", "\x1b[[D", "\x1b[S"}},
+    {PcKey::kF5, {"\x1b[15~", "\x1b[[E"}},
+    {PcKey::kF6, {"\x1b[17~"}},
+    {PcKey::kF7, {"\x1b[18~"}},
+    {PcKey::kF8, {"\x1b[19~"}},
+    {PcKey::kF9, {"\x1b[20~"}},
+    {PcKey::kF10, {"\x1b[21~"}},
+    {PcKey::kF11, {"\x1b[23~"}},
+    {PcKey::kF12, {"\x1b[24~"}},
 }};
 
 // Longer than any key sequence: whatever this is, it is not a key.
@@ -59,17 +59,14 @@ bool IsIntermediate(unsigned char b) {
   return b >= 0x20 && b <= 0x2f;
 }
 
-// The scan code for a canonical sequence and an xterm modifier parameter
+// The key code for a canonical sequence and an xterm modifier parameter
 // (1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8); 0 when the key has none.
 std::uint8_t ScanCode(std::string_view sequence, int modifier) {
-  for (const ExtendedKey& key : kExtendedKeys) {
+  const int bits = modifier - 1;
+  for (const KeySequences& key : kKeySequences) {
     for (std::string_view s : key.sequences) {
       if (s.empty() || s != sequence) continue;
-      const int bits = modifier - 1;
-      if (bits & (2 | 8)) return key.alt;
-      if (bits & 4) return key.ctrl;
-      if (bits & 1) return key.shift;
-      return key.plain;
+      return PcKeyCode(key.key, (bits & 1) != 0, (bits & 4) != 0, (bits & (2 | 8)) != 0);
     }
   }
   return 0;
@@ -108,47 +105,9 @@ void Emit(std::vector<std::string>& keys, char c) {
   keys.emplace_back(1, c);
 }
 
-void EmitExtended(std::vector<std::string>& keys, std::uint8_t scan_code) {
-  if (scan_code != 0) keys.push_back(std::string{'\0', static_cast<char>(scan_code)});
+void EmitExtended(std::vector<std::string>& keys, std::uint8_t code) {
+  if (code != 0) keys.push_back(ExtendedKeyText(code));
 }
-
-// The PC's scan code of Alt with each ASCII key of a US layout (shifted signs
-// as their unshifted key), 0 where the PC gives that combination no code.
-struct AltKeys {
-  std::array<std::uint8_t, 128> scan{};
-  constexpr AltKeys() {
-    constexpr std::string_view kRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    constexpr std::uint8_t kFirst[] = {16, 30, 43};
-    for (std::size_t r = 0; r < 3; ++r) {
-      for (std::size_t i = 0; i < kRows[r].size(); ++i) {
-        const auto c = static_cast<unsigned char>(kRows[r][i]);
-        scan[c] = static_cast<std::uint8_t>(kFirst[r] + i);
-        if (c >= 'a' && c <= 'z') scan[c - 'a' + 'A'] = scan[c];
-      }
-    }
-    constexpr std::string_view kShifted = "{}:\"~|<>?";
-    constexpr std::string_view kUnshifted = "[];'`\\,./";
-    for (std::size_t i = 0; i < kShifted.size(); ++i) {
-      scan[static_cast<unsigned char>(kShifted[i])] =
-          scan[static_cast<unsigned char>(kUnshifted[i])];
-    }
-    constexpr std::string_view kDigits = "1234567890-=";
-    constexpr std::string_view kShiftedDigits = "!@#$%^&*()_+";
-    for (std::size_t i = 0; i < kDigits.size(); ++i) {
-      scan[static_cast<unsigned char>(kDigits[i])] = static_cast<std::uint8_t>(120 + i);
-      scan[static_cast<unsigned char>(kShiftedDigits[i])] = static_cast<std::uint8_t>(120 + i);
-    }
-    scan[0x1b] = 1;   // Esc
-    scan['\b'] = 14;  // Backspace, also as DEL
-    scan[0x7f] = 14;
-    scan['\t'] = 165;  // Tab
-    scan['\r'] = 28;   // Enter, also as LF
-    scan['\n'] = 28;
-  }
-};
-constexpr AltKeys kAltKeys;
-
-constexpr std::uint8_t kAltEscape = 1;
 
 }  // namespace
 
@@ -210,7 +169,7 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<std::string>& keys) {
       Emit(keys, '\b');
       return;
     case 0:  // Ctrl+Space and Ctrl+@: the PC gives 0, 3
-      keys.push_back(std::string{'\0', '\x03'});
+      EmitExtended(keys, kCtrlSpaceCode);
       return;
     default:
       Emit(keys, static_cast<char>(byte));
@@ -226,7 +185,7 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<std::string>& keys) 
     if (alt_) {
       // Esc Esc and no sequence after it: Alt+Esc, then this byte afresh.
       Reset();
-      EmitExtended(keys, kAltEscape);
+      EmitExtended(keys, kAltEscCode);
       Take(byte, keys);
       return;
     }
@@ -242,7 +201,7 @@ void KeyDecoder::TakeEscape(unsigned char byte, std::vector<std::string>& keys) 
       return;
     }
     after_cr_ = byte == '\r';
-    EmitExtended(keys, kAltKeys.scan[byte]);
+    EmitExtended(keys, kAltKeyCodes.code[byte]);
     return;
   }
   const bool csi = held_[1] == '[';
@@ -313,11 +272,11 @@ void KeyDecoder::Release(std::vector<std::string>& keys) {
   held_.clear();
   std::size_t rest = 1;
   if (std::exchange(alt_, false)) {
-    EmitExtended(keys, kAltEscape);
+    EmitExtended(keys, kAltEscCode);
   } else if (held.size() == 1) {
     Emit(keys, kEsc);
   } else {
-    EmitExtended(keys, kAltKeys.scan[static_cast<unsigned char>(held[1])]);
+    EmitExtended(keys, kAltKeyCodes.code[static_cast<unsigned char>(held[1])]);
     rest = 2;
   }
   for (std::size_t i = rest; i < held.size(); ++i) Plain(static_cast<unsigned char>(held[i]), keys);

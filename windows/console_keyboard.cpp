@@ -8,14 +8,18 @@
 
 namespace parrotly {
 
-ConsoleKeyboard::ConsoleKeyboard(HANDLE input, bool is_console, const ConsoleGuard* guard)
-    : input_(input), console_(is_console), guard_(guard) {
+ConsoleKeyboard::ConsoleKeyboard(HANDLE input, bool is_console, const ConsoleGuard* guard,
+                                 Clock* clock)
+    : input_(input),
+      console_(is_console),
+      guard_(guard),
+      clock_(clock != nullptr ? *clock : steady_clock_) {
   pipe_ = !console_ && input_ != nullptr && ::GetFileType(input_) == FILE_TYPE_PIPE;
   if (input_ == nullptr || input_ == INVALID_HANDLE_VALUE) ended_ = true;
 }
 
 void ConsoleKeyboard::TakeBreak() {
-  if (guard_ != nullptr && guard_->TakeBreak()) keys_.emplace_back(kBreakKey);
+  if (guard_ != nullptr && guard_->TakeBreak()) queue_.Push(std::string(kBreakKey));
 }
 
 bool ConsoleKeyboard::ReadEvents() {
@@ -37,14 +41,9 @@ bool ConsoleKeyboard::ReadEvents() {
           PcKeyOf({key.wVirtualKeyCode, key.wVirtualScanCode,
                    static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState});
       if (text.empty()) continue;
-      for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(text);
+      for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) queue_.Push(text);
     }
   }
-}
-
-void ConsoleKeyboard::TakeDecoded() {
-  for (auto& key : decoded_) keys_.push_back(std::move(key));
-  decoded_.clear();
 }
 
 void ConsoleKeyboard::ReadBytes(bool block) {
@@ -61,47 +60,34 @@ void ConsoleKeyboard::ReadBytes(bool block) {
   std::array<char, 4096> buffer{};
   DWORD got = 0;
   if (::ReadFile(input_, buffer.data(), want, &got, nullptr) && got > 0) {
-    decoder_.Feed({buffer.data(), got}, decoded_);
-    if (decoder_.Pending()) held_since_ = std::chrono::steady_clock::now();
+    queue_.Feed({buffer.data(), got}, clock_.Now());
   } else {
     // The end of the input: a held-back Esc counts now.
     ended_ = true;
-    decoder_.TimeoutPassed(decoded_);
+    queue_.InputEnded();
   }
-  TakeDecoded();
-}
-
-void ConsoleKeyboard::ExpireEscape() {
-  if (!decoder_.Pending()) return;
-  if (std::chrono::steady_clock::now() - held_since_ < decoder_.Timeout()) return;
-  decoder_.TimeoutPassed(decoded_);
-  TakeDecoded();
 }
 
 std::string ConsoleKeyboard::Poll() {
-  if (keys_.empty()) {
+  if (queue_.Empty()) {
     if (console_) {
       if (!ReadEvents()) ended_ = true;
     } else {
       ReadBytes(false);
-      ExpireEscape();
+      queue_.Expire(clock_.Now());
     }
   }
   // After the keys already waiting: they were typed before the break.
   TakeBreak();
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  return queue_.Pop();
 }
 
 void ConsoleKeyboard::Wait() {
-  using std::chrono::milliseconds;
-  while (keys_.empty()) {
+  while (queue_.Empty()) {
     if (guard_ != nullptr && guard_->StopRequested()) throw RunStopped{RunStopped::Why::kHangUp};
     if (console_ && !ReadEvents()) ended_ = true;
     TakeBreak();
-    if (!keys_.empty()) return;
+    if (!queue_.Empty()) return;
     if (console_) {
       if (ended_) throw RunStopped{RunStopped::Why::kHangUp};
       std::array<HANDLE, 2> handles{input_, guard_ != nullptr ? guard_->wake_event() : nullptr};
@@ -118,14 +104,13 @@ void ConsoleKeyboard::Wait() {
       }
       continue;
     }
-    if (decoder_.Pending()) {
+    if (const auto left = queue_.WaitLeft(clock_.Now())) {
       // What is held back waits a moment for the rest of its sequence.
-      const auto left = held_since_ + decoder_.Timeout() - std::chrono::steady_clock::now();
-      if (left > milliseconds{0}) {
-        ::Sleep(static_cast<DWORD>(std::chrono::ceil<milliseconds>(left).count()));
+      if (left->count() > 0) {
+        ::Sleep(static_cast<DWORD>(left->count()));
         ReadBytes(false);
       }
-      ExpireEscape();
+      queue_.Expire(clock_.Now());
       continue;
     }
     if (ended_) throw RunStopped{RunStopped::Why::kInputEnded};
@@ -138,7 +123,7 @@ void ConsoleKeyboard::DiscardTypeAhead() {
   if (guard_ != nullptr) guard_->TakeBreak();
   if (!console_) return;
   ::FlushConsoleInputBuffer(input_);
-  keys_.clear();
+  queue_.Clear();
 }
 
 }  // namespace parrotly

@@ -2,13 +2,11 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <deque>
 #include <string>
-#include <vector>
 
+#include "console/clock.h"
 #include "console/text_screen.h"
-#include "terminal/key_decoder.h"
+#include "terminal/key_queue.h"
 
 namespace parrotly {
 
@@ -21,8 +19,11 @@ class ConsoleGuard;
 // costs no CPU.
 class ConsoleKeyboard : public Keyboard {
  public:
-  // guard may be null: then no break or stop request wakes the wait.
-  ConsoleKeyboard(HANDLE input, bool is_console, const ConsoleGuard* guard);
+  // guard may be null: then no break or stop request wakes the wait. clock,
+  // when given, measures the waits for the rest of a key's bytes.
+  ConsoleKeyboard(HANDLE input, bool is_console, const ConsoleGuard* guard, Clock* clock = nullptr);
+  ConsoleKeyboard(const ConsoleKeyboard&) = delete;
+  ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
 
   std::string Poll() override;
   // Throws RunStopped: kInputEnded at the end of a pipe or file, kHangUp when
@@ -39,8 +40,6 @@ class ConsoleKeyboard : public Keyboard {
   bool ReadEvents();
   // Pipe or file: what is there now (block: at least one byte or the end).
   void ReadBytes(bool block);
-  void TakeDecoded();
-  void ExpireEscape();
 
   HANDLE input_;
   bool console_;
@@ -48,10 +47,9 @@ class ConsoleKeyboard : public Keyboard {
   bool pipe_ = false;
   bool ended_ = false;
   bool resized_ = false;
-  KeyDecoder decoder_;
-  std::vector<std::string> decoded_;
-  std::deque<std::string> keys_;
-  std::chrono::steady_clock::time_point held_since_{};
+  SteadyClock steady_clock_;
+  Clock& clock_;
+  KeyQueue queue_;
 };
 
 }  // namespace parrotly

@@ -1,10 +1,10 @@
 #include "windows/console_keys.h"
 
-#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "console/cp437.h"
-#include "console/text_screen.h"
+#include "console/pc_keys.h"
 
 namespace parrotly {
 
@@ -12,42 +12,12 @@ namespace {
 
 using namespace console_key;
 
-// An extended key by its plain scan code, with its codes under Shift, Ctrl
-// and Alt (0: the PC has no code for the combination, the key is dropped).
-struct ExtendedKey {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ExtendedKey, 22> kExtendedKeys{{
-    {72, 72, 0, 0},       // Up
-    {80, 80, 0, 0},       // Down
-    {77, 77, 116, 0},     // Right
-    {75, 75, 115, 0},     // Left
-    {71, 71, 119, 0},     // Home
-    {79, 79, 117, 0},     // End
-    {73, 73, 132, 0},     // PgUp
-    {81, 81, 118, 0},     // PgDn
-    {82, 82, 0, 0},       // Ins
-    {83, 83, 0, 0},       // Del
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {87, 135, 137, 139},  // F11 (its scan code is 87; the PC's key code is 133)
-    {88, 136, 138, 140},  // F12 (88; the PC gives 134)
-}};
-
-// The PC's plain codes of F11 and F12 differ from their scan codes.
-std::uint8_t PlainCode(std::uint8_t scan) {
-  if (scan == 87) return 133;
-  if (scan == 88) return 134;
-  return scan;
+// The console's scan code of an extended key: the PC's plain code, but for
+// F11 and F12, whose scan codes are 87 and 88.
+std::uint8_t ConsoleScanCode(PcKey key) {
+  if (key == PcKey::kF11) return 87;
+  if (key == PcKey::kF12) return 88;
+  return CodesOf(key).plain;
 }
 
 bool IsLoneModifier(std::uint16_t key) {
@@ -68,17 +38,6 @@ bool IsLoneModifier(std::uint16_t key) {
   }
 }
 
-std::string Extended(std::uint8_t scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
-
-// The PC's Alt codes for the top row of digits: 1 to 9 give 120 to 128, 0 gives 129.
-std::optional<std::uint8_t> AltDigit(char16_t c) {
-  if (c >= u'1' && c <= u'9') return static_cast<std::uint8_t>(120 + (c - u'1'));
-  if (c == u'0') return 129;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string PcKeyOf(const ConsoleKeyEvent& event) {
@@ -96,12 +55,12 @@ std::string PcKeyOf(const ConsoleKeyEvent& event) {
     const char16_t c = event.character;
     if (alt && !ctrl && !alt_gr) {
       if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
-        return Extended(static_cast<std::uint8_t>(event.scan_code));
+        return ExtendedKeyText(static_cast<std::uint8_t>(event.scan_code));
       }
-      if (const auto code = AltDigit(c)) return Extended(*code);
+      if (c >= u'0' && c <= u'9') return ExtendedKeyText(kAltKeyCodes.code[c]);
     }
-    if (c == u'\t' && shift) return Extended(15);  // Shift+Tab
-    if (c >= 0xD800 && c <= 0xDFFF) return {};     // half of a character outside the BMP
+    if (c == u'\t' && shift) return ExtendedKeyText(kShiftTabCode);
+    if (c >= 0xD800 && c <= 0xDFFF) return {};  // half of a character outside the BMP
     // Control characters (Enter, Esc, Ctrl with a letter) are their codes.
     const auto code =
         c < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : Cp437FromUnicode(c);
@@ -110,20 +69,12 @@ std::string PcKeyOf(const ConsoleKeyEvent& event) {
   }
 
   // Ctrl+Space and Ctrl+@ give no character on the console; the PC gives 0, 3.
-  if (ctrl && event.virtual_key == 0x20) return Extended(3);
+  if (ctrl && event.virtual_key == 0x20) return ExtendedKeyText(kCtrlSpaceCode);
 
-  for (const ExtendedKey& key : kExtendedKeys) {
-    if (key.plain != event.scan_code) continue;
-    std::uint8_t code = PlainCode(key.plain);
-    if (alt) {
-      code = key.alt;
-    } else if (ctrl) {
-      code = key.ctrl;
-    } else if (shift) {
-      code = key.shift == key.plain ? PlainCode(key.plain) : key.shift;
-    }
-    if (code == 0) return {};
-    return Extended(code);
+  for (std::size_t i = 0; i < kPcKeyCount; ++i) {
+    const auto key = static_cast<PcKey>(i);
+    if (ConsoleScanCode(key) != event.scan_code) continue;
+    return ExtendedKeyText(PcKeyCode(key, shift, ctrl, alt));
   }
   return {};
 }

@@ -30,7 +30,10 @@ void HandleOutput::Write(std::string_view bytes) {
   }
 }
 
-WindowsPlatform::WindowsPlatform() : raw_output_(Usable(::GetStdHandle(STD_OUTPUT_HANDLE))) {
+WindowsPlatform::WindowsPlatform()
+    : error_target_(Usable(::GetStdHandle(STD_ERROR_HANDLE))),
+      error_output_(error_target_),
+      raw_output_(Usable(::GetStdHandle(STD_OUTPUT_HANDLE))) {
   // No "insert a disk" box from an empty drive: the open fails instead.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
@@ -57,11 +60,6 @@ WindowsPlatform::WindowsPlatform() : raw_output_(Usable(::GetStdHandle(STD_OUTPU
 WindowsPlatform::~WindowsPlatform() {
   guard_.reset();
   if (own_screen_) ::CloseHandle(screen_);
-}
-
-DeferredOutput::~DeferredOutput() {
-  if (held_.empty()) return;
-  HandleOutput(::GetStdHandle(STD_ERROR_HANDLE)).Write(held_);
 }
 
 StandardOutput* WindowsPlatform::redirected_output() {

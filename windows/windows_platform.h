@@ -25,20 +25,6 @@ class HandleOutput : public StandardOutput {
   bool failed_ = false;  // a closed pipe: the run goes on, unheard
 };
 
-// Standard error, held until the platform goes and written after the console
-// is given back.
-class DeferredOutput : public StandardOutput {
- public:
-  DeferredOutput() = default;
-  ~DeferredOutput() override;
-  DeferredOutput(const DeferredOutput&) = delete;
-  DeferredOutput& operator=(const DeferredOutput&) = delete;
-  void Write(std::string_view bytes) override { held_.append(bytes); }
-
- private:
-  std::string held_;
-};
-
 // The run in a Windows console. The keys come from standard input (the
 // console's input events, or a pipe or file of keys); the screen is standard
 // output when that is the console, else the console itself (CONOUT$), else
@@ -59,7 +45,9 @@ class WindowsPlatform : public Platform {
   bool console_in_and_out() const override { return console_in_and_out_; }
 
  private:
-  DeferredOutput error_output_;  // goes last, after the console is given back
+  // Standard error goes last, after the console is given back.
+  HandleOutput error_target_;
+  DeferredOutput error_output_;
   HANDLE screen_ = nullptr;
   bool own_screen_ = false;  // CONOUT$ opened for the run
   bool stdout_is_console_ = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,9 +13,12 @@
 #include "console/failure.h"
 #include "posix/terminal_guard.h"
 #include "terminal/key_decoder.h"
+#include "tests/support/test_clock.h"
 
 namespace parrotly {
 namespace {
+
+using std::chrono::milliseconds;
 
 std::string Ext(int scan_code) {
   return std::string{'\0', static_cast<char>(scan_code)};
@@ -22,6 +26,12 @@ std::string Ext(int scan_code) {
 
 void Send(int fd, std::string_view bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// Until what was sent to the terminal can be read on its other side.
+void WaitReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, -1), 1);
 }
 
 // Waits as a key loop does and gives the next key; "" when Wait threw.
@@ -101,32 +111,59 @@ TEST(TerminalKeyboard, PipedInputIsNotDiscardedAsTypeAhead) {
   EXPECT_EQ(keyboard.Poll(), "b");
 }
 
-TEST(TerminalKeyboard, EscAloneIsTheEscKeyOnceTheTimeoutPasses) {
+// The waits for the rest of a key's bytes run on the keyboard's clock; the
+// test's clock moves only when it says.
+TEST(TerminalKeyboard, EscAloneIsTheEscKeyOnceItsWaitHasPassed) {
   Pty pty;
-  TerminalKeyboard keyboard(pty.slave, true, nullptr);
+  testing::TestClock clock;
+  TerminalKeyboard keyboard(pty.slave, true, nullptr, {}, &clock);
   Send(pty.master, "\x1b");
-  EXPECT_EQ(NextKey(keyboard), "\x1b");
-  // The rest of a sequence that follows within the timeout makes one key.
-  Send(pty.master, "\x1b");
+  WaitReadable(pty.slave);
   EXPECT_EQ(keyboard.Poll(), "");
+  clock.Advance(KeyDecoder::kEscapeTimeout - milliseconds{1});
+  EXPECT_EQ(keyboard.Poll(), "") << "a moment early";
+  clock.Advance(milliseconds{1});
+  EXPECT_EQ(keyboard.Poll(), "\x1b");
+
+  // The wait's end is heard in Wait as well.
+  Send(pty.master, "\x1b");
+  WaitReadable(pty.slave);
+  EXPECT_EQ(keyboard.Poll(), "");
+  clock.Advance(KeyDecoder::kEscapeTimeout);
+  keyboard.Wait();
+  EXPECT_EQ(keyboard.Poll(), "\x1b");
+
+  // The rest of a sequence that follows within the wait makes one key.
+  Send(pty.master, "\x1b");
+  WaitReadable(pty.slave);
+  EXPECT_EQ(keyboard.Poll(), "");
+  clock.Advance(KeyDecoder::kEscapeTimeout - milliseconds{1});
   Send(pty.master, "[1;5D");
   EXPECT_EQ(NextKey(keyboard), Ext(115));
 }
 
 // A slow link splits F5 (ESC [ 1 5 ~) after its first digit, and the rest
-// comes after the lone Esc's timeout: still F5, not Alt+[ and a typed 1.
+// comes after a lone Esc's wait: still F5, not Alt+[ and a typed 1. Only
+// after the longer wait does what came count as typed.
 TEST(TerminalKeyboard, ASequenceSplitByASlowLinkIsStillOneKey) {
   Pty pty;
-  TerminalKeyboard keyboard(pty.slave, true, nullptr);
+  testing::TestClock clock;
+  TerminalKeyboard keyboard(pty.slave, true, nullptr, {}, &clock);
   Send(pty.master, "\x1b[1");
-  std::thread rest([&] {
-    std::this_thread::sleep_for(KeyDecoder::kEscapeTimeout * 4);
-    Send(pty.master, "5~");
-  });
-  const std::string key = NextKey(keyboard);
-  rest.join();
-  EXPECT_EQ(key, Ext(63));
+  WaitReadable(pty.slave);
   EXPECT_EQ(keyboard.Poll(), "");
+  clock.Advance(KeyDecoder::kSequenceTimeout - milliseconds{1});
+  EXPECT_EQ(keyboard.Poll(), "");
+  Send(pty.master, "5~");
+  EXPECT_EQ(NextKey(keyboard), Ext(63));
+  EXPECT_EQ(keyboard.Poll(), "");
+
+  Send(pty.master, "\x1b[1");
+  WaitReadable(pty.slave);
+  EXPECT_EQ(keyboard.Poll(), "");
+  clock.Advance(KeyDecoder::kSequenceTimeout);
+  EXPECT_EQ(keyboard.Poll(), Ext(26));
+  EXPECT_EQ(keyboard.Poll(), "1");
 }
 
 TEST(TerminalKeyboard, DiscardDropsWhatWasTypedAheadOnATerminal) {
