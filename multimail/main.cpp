@@ -25,6 +25,7 @@
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
 #include "multimail/reply_menu.h"
+#include "posix/file_replacement.h"
 #include "posix/locale_charset.h"
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
@@ -114,25 +115,62 @@ std::optional<MailCharset> FindCharset(const Options& options) {
   return CharsetOfSetting(MmailrcCharset(*rc).value_or(""));
 }
 
+// A write of MultiMail's file that did not happen, as the user is told it.
+struct Unwritten {
+  std::string told;       // "cannot write PATH: WHY", and what became of it
+  bool as_it_was = true;  // the file's text and time are as before
+};
+
+// Keeps text that could not be put back in a file of its own; its name, or
+// none.
+std::optional<std::string> KeepElsewhere(std::string_view text) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/parrotly-mm-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return std::nullopt;
+  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (::close(fd) == 0 && written) return name;
+  ::unlink(name.c_str());
+  return std::nullopt;
+}
+
 // Replaces the file by one holding bytes, through a new file beside it, so a
-// full disk leaves the old one whole. Keeps the file's permission bits.
-bool WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {
+// full disk leaves the old one whole. Keeps the file's permission bits. A
+// folder that takes no new files gets the file written in place, and even
+// then a failure never leaves MultiMail's text cut short.
+std::optional<Unwritten> WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  const auto cannot = [&](int error) { return "cannot write " + path + ": " + ErrorText(error); };
   std::string temporary = path + ".parrotly-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
-    // Only a folder that refuses new files gets the file written in place:
-    // on a full disk that would cut MultiMail's text short.
-    if (errno != EACCES && errno != EPERM) return false;
-    const int in_place = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (in_place < 0) return false;
-    const bool written = WriteAll(in_place, bytes);
-    return ::close(in_place) == 0 && written;
+    const int error = errno;
+    if (error != EACCES && error != EPERM) return Unwritten{cannot(error)};
+    InPlaceWrite in_place = WriteInPlace(path, bytes);
+    switch (in_place.outcome) {
+      case InPlaceWrite::Outcome::kWritten:
+        return std::nullopt;
+      case InPlaceWrite::Outcome::kUntouched:
+      case InPlaceWrite::Outcome::kPutBack:
+        return Unwritten{cannot(in_place.error)};
+      case InPlaceWrite::Outcome::kCut:
+        break;
+    }
+    const std::optional<std::string> kept = KeepElsewhere(in_place.old_text);
+    return Unwritten{cannot(in_place.error) + "; it may be cut short, " +
+                         (kept ? "its text is kept in " + *kept : "and its text is lost"),
+                     false};
   }
   bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
+  if (ok) error = errno;
   ::unlink(temporary.c_str());
-  return false;
+  return Unwritten{cannot(error)};
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -245,8 +283,8 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
   const bool gone = original && !StatOf(path);
   if (gone) Tell(path + " went away; it is written again");
   if (original && (for_editor != on_disk || gone)) {
-    if (!WriteFile(path, for_editor, mode)) {
-      Tell("cannot write " + path + ": " + ErrorText(errno) + "; the editor gets it as it was");
+    if (const auto unwritten = WriteFile(path, for_editor, mode)) {
+      Tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
       for_editor = unsaved = on_disk;
       converted = false;
     }
@@ -275,8 +313,11 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
             Tell(std::to_string(back.replaced) + " character(s) have no form in " +
                  std::string(CharsetName(*charset)) + " and were replaced");
           }
-          if (back.text != *edited && !WriteFile(path, back.text, after->st_mode & 07777)) {
-            Tell("cannot write " + path + ": " + ErrorText(errno));
+          if (back.text != *edited) {
+            if (const auto unwritten = WriteFile(path, back.text, after->st_mode & 07777)) {
+              Tell(unwritten->told +
+                   (unwritten->as_it_was ? "; it is left as the editor saved it" : ""));
+            }
           }
         }
       }
@@ -293,8 +334,10 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
   // Not saved: the text as Parrotly left it, in MultiMail's charset, with
   // MultiMail's own time, so that it asks whether to cancel the letter.
   if (!original) return;
-  if (for_editor != unsaved && !WriteFile(path, unsaved, mode)) {
-    Tell("cannot write " + path + ": " + ErrorText(errno));
+  if (for_editor != unsaved) {
+    if (const auto unwritten = WriteFile(path, unsaved, mode)) {
+      Tell(unwritten->told + (unwritten->as_it_was ? "; it is left in " + locale : ""));
+    }
   }
   if (gone || unsaved != on_disk || for_editor != on_disk) SetModified(path, original->st_mtim);
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
@@ -354,6 +355,100 @@ INSTANTIATE_TEST_SUITE_P(
              .after = "Price:\ncaf\xe9\n",
              .error = "is not UTF-8"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A folder that takes no new files (MultiMail's own, read-only to the user):
+// the file is written where it is, and a write that fails there (here under
+// `ulimit -f`) leaves MultiMail's text whole, with its time, and says so. Root
+// may create files anywhere, so as root the run goes as nobody.
+TEST(ParrotlyMmReadOnlyFolder, AWriteInPlaceNeverCutsTheFile) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string keys;  // at the menu; none: no marker
+    long file_size_limit;
+    bool editor_saves;
+    std::string after;
+    std::string seen;
+    std::string error;  // empty: nothing on standard error
+  } kCases[] = {
+      // Longer in UTF-8 than the limit allows: no room, nothing changed.
+      {"LongerTextFindsNoRoom", "Hello caf\xe9\n", "", 11, false, "Hello caf\xe9\n",
+       "Hello caf\xe9\n", ": File too large; the editor gets it as it was"},
+      // Shorter, but past the limit already: the bytes written are put back.
+      {"ShorterTextIsPutBack", kMarked, "1", 64, false, kMarked, kMarked,
+       ": File too large; the editor gets it as it was"},
+      {"WrittenInPlace", kMarked, "1", -1, true, kSimpleReply + kTypedLatin1,
+       "Quoting Jos\xc3\xa9 Ramirez in a message to Marta, re: Caf\xc3\xa9s\n\n"
+       " JR> Hi Marta,\n JR> The caf\xc3\xa9 sells them.\n",
+       ""},
+  };
+  const bool root = ::geteuid() == 0;
+  ASSERT_TRUE(!root || ::access("/usr/bin/setpriv", X_OK) == 0) << "setpriv is needed as root";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path out = dir.MakeDirectory("out");
+    fs::permissions(out, fs::perms(0777));
+    // What the editor is given is compared there: it writes under the limit.
+    dir.Write("out/expected.txt", c.seen);
+    std::string editor = "#!/bin/sh\ncd '" + out.string() +
+                         "' && { cmp -s \"$1\" expected.txt && echo same || echo differs; } > "
+                         "seen.txt\n";
+    if (c.editor_saves) editor += "printf 'Caf\\303\\251\\n' >> \"$1\"\n";
+    fs::permissions(dir.Write("bin/vi", editor), fs::perms(0755));
+    const fs::path file = dir.Write("mail/tmp00001.txt", c.file);
+    const timespec written{1700000000, 123456789};
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    if (root) {
+      ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+      fs::permissions(file.parent_path(), fs::perms(0755));
+    } else {
+      fs::permissions(file.parent_path(), fs::perms(0555));
+    }
+
+    std::vector<std::string> arguments = {
+        "MMAIL=" + dir.path().string(), "HOME=" + dir.path().string(),
+        "VISUAL=" + (dir.path() / "bin/vi").string(), PARROTLY_MM_BINARY, file.string()};
+    if (root) {
+      arguments.insert(arguments.begin(),
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env"});
+    }
+    PtyOptions options = PtyOptions()
+                             .Arguments(arguments)
+                             .In(dir.path())
+                             .Binary(root ? "/usr/bin/setpriv" : "/usr/bin/env");
+    options.file_size_limit = c.file_size_limit;
+    PtyTerminal terminal(options);
+    if (!c.keys.empty()) {
+      ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Shows("Which style?"); }))
+          << terminal.error_output();
+      terminal.Type(c.keys);
+    }
+    ASSERT_TRUE(terminal.WaitForExit());
+    fs::permissions(file.parent_path(), fs::perms(0755));
+
+    EXPECT_EQ(dir.Read(file.parent_path() / file.filename()), c.after);
+    EXPECT_EQ(dir.Read("out/seen.txt"), "same\n") << "the editor was given other text";
+    EXPECT_EQ(dir.Entries("mail"), std::vector<std::string>{"tmp00001.txt"});
+    if (c.error.empty()) {
+      EXPECT_EQ(terminal.error_output(), "");
+    } else {
+      EXPECT_EQ(terminal.error_output(),
+                "parrotly-mm: cannot write " + file.string() + c.error + "\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    if (c.editor_saves) {
+      EXPECT_GT(after.st_mtim.tv_sec, written.tv_sec) << "MultiMail would take it as not written";
+    } else {
+      EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec) << "MultiMail would take it as written";
+      EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
+    }
+  }
+}
 
 // Ctrl+Z at the menu under a shell: the shell's own screen comes back while
 // the job is stopped, and the menu after fg.
