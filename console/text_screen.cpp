@@ -111,20 +111,40 @@ void TextScreen::PutCharacter(unsigned char c) {
       if (row_ != bottom_ && row_ < kScreenRows) ++row_;
       return;
     default:
-      if (column_ > kScreenColumns) EndLine();
-      cells_[row_ - 1][column_ - 1] = Cell{c, Attribute()};
-      ++column_;
+      PutGlyph(c);
   }
+}
+
+void TextScreen::PutGlyph(unsigned char c) {
+  if (column_ > kScreenColumns) EndLine();
+  cells_[row_ - 1][column_ - 1] = Cell{c, Attribute()};
+  ++column_;
 }
 
 void TextScreen::WriteCharacters(std::string_view text) {
   for (char c : text) PutCharacter(static_cast<unsigned char>(c));
 }
 
+void TextScreen::Fit(std::size_t length) {
+  const auto room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
+  if (length > room && column_ != 1) EndLine();
+}
+
 void TextScreen::WriteText(std::string_view text) {
-  const int room = kScreenColumns - column_ + 1;
-  if (static_cast<int>(text.size()) > room && column_ != 1) EndLine();
+  Fit(text.size());
   WriteCharacters(text);
+}
+
+void TextScreen::WriteData(std::string_view text) {
+  Fit(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\t') {
+      PutCharacter(c);
+    } else {
+      PutGlyph(c);
+    }
+  }
 }
 
 void TextScreen::TabTo(int column) {

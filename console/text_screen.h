@@ -72,6 +72,10 @@ class Keyboard {
 // - TabTo(n) writes spaces up to column n (taken modulo 80, 1 to 80); when
 //   the cursor is already past it, the line ends first. WriteSpaces(n) writes
 //   n modulo 80 spaces by the character rule.
+// - Text from outside (header fields, message lines) is data, not a script
+//   for the screen: WriteData shows every code as its glyph, so such text
+//   cannot move the cursor, clear the screen or beep. Only a tab still goes
+//   to the next tab stop, as a viewer of the reply file shows it.
 class TextScreen : public TextOutput {
  public:
   TextScreen(Display& display, Keyboard& keyboard);
@@ -88,6 +92,8 @@ class TextScreen : public TextOutput {
   void WriteSpaces(int count);
   // By the character rule alone, as prompts and echoed typing are written.
   void WriteCharacters(std::string_view text);
+  // By the fit rule, every code shown as its glyph but the tab.
+  void WriteData(std::string_view text);
 
   std::string PollKey();
   // Shows the frame, then blocks until a key may be waiting. Key loops call it
@@ -129,7 +135,10 @@ class TextScreen : public TextOutput {
 
  private:
   std::uint8_t Attribute() const;
+  // Ends the line first when the text does not fit in the room left.
+  void Fit(std::size_t length);
   void PutCharacter(unsigned char c);
+  void PutGlyph(unsigned char c);
   void ScrollUp();
 
   Display& display_;
@@ -143,6 +152,19 @@ class TextScreen : public TextOutput {
   int bottom_ = 24;
   CursorShape cursor_ = CursorShape::kHidden;
   int scrolls_ = 0;  // viewport scrolls so far; lets the line editor follow its text
+};
+
+// The screen as an output for text from outside: pieces go by WriteData.
+// The Window preview is drawn through it.
+class DataOnScreen : public TextOutput {
+ public:
+  explicit DataOnScreen(TextScreen& screen) : screen_(screen) {}
+  void WriteText(std::string_view text) override { screen_.WriteData(text); }
+  void TabTo(int column) override { screen_.TabTo(column); }
+  void EndLine() override { screen_.EndLine(); }
+
+ private:
+  TextScreen& screen_;
 };
 
 }  // namespace parrotly

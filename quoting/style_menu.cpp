@@ -67,9 +67,9 @@ int TakeItem(TextScreen& screen, int last) {
   }
 }
 
-void WritePieces(TextScreen& screen, const std::vector<std::string>& pieces) {
-  for (const auto& piece : pieces) screen.WriteText(piece);
-  screen.EndLine();
+void WritePieces(TextOutput& output, const std::vector<std::string>& pieces) {
+  for (const auto& piece : pieces) output.WriteText(piece);
+  output.EndLine();
 }
 
 void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
@@ -83,15 +83,20 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
   screen.EndLine();
   screen.SetColor(kYellow);
 
+  // The header's fields and the message lines come from outside: whatever
+  // codes they hold show as glyphs, so the preview shows what the file gets.
+  // The header's own pieces hold no codes that act, so they look the same
+  // either way.
+  DataOnScreen data(screen);
   switch (style) {
     case QuoteStyle::kSimple:
-      WritePieces(screen, SimpleHeaderPieces(header));
+      WritePieces(data, SimpleHeaderPieces(header));
       break;
     case QuoteStyle::kFunny:
-      for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(screen, pieces);
+      for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(data, pieces);
       break;
     case QuoteStyle::kWindow:
-      WindowBox(screen, header.FromName,
+      WindowBox(data, header.FromName,
                 std::span<const std::string>(framed.data(),
                                              std::min<std::size_t>(framed.size(), kLinesPreviewed)),
                 box);
@@ -104,8 +109,8 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
     screen.EndLine();
     // Shown whole: the reply file's cut to 75 characters is not previewed.
     for (const std::string& line : shown) {
-      screen.WriteText(line);
-      screen.EndLine();
+      data.WriteText(line);
+      data.EndLine();
     }
     screen.EndLine();
   }

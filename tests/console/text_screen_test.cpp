@@ -296,6 +296,45 @@ TEST(TextScreen, BeepPutsNothingInACell) {
   EXPECT_EQ(console.screen.RowText(1).substr(0, 3), "ab ");
 }
 
+// Text from outside is data: each code takes one cell as its glyph, however
+// the character rule would act on it, and moves the cursor by that one cell
+// only. A tab still goes to the next tab stop.
+TEST(TextScreen, DataShowsEveryCodeAsItsGlyph) {
+  for (int code = 0; code < 256; ++code) {
+    if (code == '\t') continue;
+    SCOPED_TRACE(code);
+    FakeConsole console;
+    TextScreen& s = console.screen;
+    Fill(s, '.');
+    s.MoveCursor(3, 5);
+    s.WriteData(std::string{'[', static_cast<char>(code), ']'});
+    std::string row = std::string(80, '.');
+    row.replace(4, 3, std::string{'[', static_cast<char>(code), ']'});
+    EXPECT_EQ(s.RowText(3), row);
+    EXPECT_EQ(s.RowText(2), std::string(80, '.'));
+    EXPECT_EQ(s.RowText(4), std::string(80, '.'));
+    EXPECT_EQ(s.CursorRow(), 3);
+    EXPECT_EQ(s.CursorColumn(), 8);
+    EXPECT_EQ(console.display.beeps, 0);
+  }
+}
+
+TEST(TextScreen, DataKeepsTheFitRuleAndTabs) {
+  FakeConsole console;
+  TextScreen& s = console.screen;
+  s.WriteData("ab\tc");
+  EXPECT_EQ(s.RowText(1).substr(0, 10), "ab      c ");
+  EXPECT_EQ(s.CursorColumn(), 10);
+  // Ten codes do not fit in the six columns left: the row ends first, as
+  // for any text.
+  s.MoveCursor(1, 75);
+  s.WriteData("\a\a\a\a\a\a\a\a\a\a");
+  EXPECT_EQ(s.RowText(2).substr(0, 11), "\a\a\a\a\a\a\a\a\a\a ");
+  EXPECT_EQ(s.CursorRow(), 2);
+  EXPECT_EQ(s.CursorColumn(), 11);
+  EXPECT_EQ(console.display.beeps, 0);
+}
+
 TEST(TextScreen, ConsoleOutputMovesLikeADosProgram) {
   FakeConsole console;
   TextScreen& s = console.screen;

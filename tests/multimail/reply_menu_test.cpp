@@ -70,6 +70,30 @@ TEST(PickStyle, ShowsTheClassicScreenWithTheReply) {
   EXPECT_EQ(RowText(preview, 10).substr(0, 15), " AB> 1. Hello  ");
 }
 
+// The fields and lines of MultiMail's file are data on the screen too: codes
+// that would move the cursor or ring show as glyphs where they stand.
+TEST(PickStyle, ThePreviewShowsCodesAsGlyphs) {
+  MarkedReply reply = Reply();
+  reply.from =
+      "Joe\x1d\x1d\x1d"
+      "Ann";
+  reply.lines = {"\a\a\a bells", " AB> a\rb"};
+  RecordingDisplay display;
+  ScriptedKeyboard keyboard;
+  keyboard.Type("51");
+  keyboard.ThenType("y");
+  ASSERT_EQ(PickStyle(display, keyboard, reply, true), QuoteStyle::kSimple);
+  ASSERT_GE(display.frames.size(), 2u);
+  const Frame& preview = display.frames[display.frames.size() - 2];
+  const auto starts = [&](int row, const std::string& text) {
+    return RowText(preview, row).substr(0, text.size()) == text;
+  };
+  EXPECT_TRUE(starts(8, "Quoting " + reply.from + " in a message to Bob, re: Tea "));
+  EXPECT_TRUE(starts(10, reply.lines[0] + " "));
+  EXPECT_TRUE(starts(11, reply.lines[1] + " "));
+  EXPECT_EQ(display.beeps, 0);
+}
+
 TEST(PickStyle, TheWindowPreviewHasTheReplysBoxCharacters) {
   for (const bool box_characters : {true, false}) {
     SCOPED_TRACE(box_characters ? "code page 437" : "ASCII");

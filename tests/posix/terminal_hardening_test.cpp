@@ -77,6 +77,61 @@ TEST(TerminalHardening, ControlSequencesInTheMessageNeverReachTheTerminal) {
   EXPECT_EQ(work.Read("new.msg"), want);
 }
 
+// Codes the screen would act on (the cursor moves, home, clear) in Header.Dat
+// and the message: the preview shows them as glyphs where they stand, so it
+// shows the text the reply gets, not the one they would paint over it.
+TEST(TerminalHardening, ThePreviewShowsTheTextTheReplyGets) {
+  WorkDirectory work;
+  const std::string from = "Joe Attacker" + std::string(12, '\x1d') + "Alice Smith ";
+  const std::string subject = "Wire money" + std::string(10, '\x1d') + "Lunch plans";
+  const std::vector<std::string> message{
+      "I do not" + std::string(6, '\x1d') + "agree with you.",
+      "\x0c\x0b\x1e\x1e\x1f\x1c after a clear and moves",
+      "3.",
+  };
+  work.WriteSetting({"1", "All", from, subject}, message);
+
+  PtyTerminal t(work.Options());
+  t.Type("51");
+  ASSERT_TRUE(t.WaitForText(15, 1, "Is this the style you want? [Y/n] ")) << t.RowText(15);
+  const std::vector<std::string> rows{"Quoting " + from + " in a message to All, re: ",
+                                      subject,
+                                      "",
+                                      message[0],
+                                      message[1],
+                                      message[2]};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string text = rows[i] + std::string(80 - rows[i].size(), ' ');
+    EXPECT_EQ(t.RowText(8 + static_cast<int>(i)), text);
+  }
+
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit());
+  std::string want = "Quoting " + from + " in a message to All, re: " + subject + "\r\n\r\n";
+  for (const auto& line : message) want += line + "\r\n";
+  EXPECT_EQ(work.Read("new.msg"), want);
+}
+
+// A message line of 30,000 bells shows as 375 rows of their glyph; not one
+// bell reaches the terminal, in the preview or on a second look at it.
+TEST(TerminalHardening, ABellFloodRingsNothing) {
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {"1. a", std::string(30000, '\a'), "3. c"});
+
+  PtyTerminal t(work.Options());
+  t.Type("54");
+  ASSERT_TRUE(t.WaitForText(25, 1, "Is this the style you want? [Y/n] ")) << t.RowText(25);
+  EXPECT_EQ(t.RowText(22), std::string(80, '\a'));
+  EXPECT_EQ(t.RowText(23).substr(0, 5), "3. c ");
+  t.Type("n4");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.bells(), 0);
+  EXPECT_EQ(t.output().find('\a'), std::string::npos);
+}
+
 TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
   for (const WaitPoint& at : kWaitPoints) {
     // SIGINT is Ctrl+C: the way out (tests/posix/terminal_citizen_test.cpp).

@@ -253,14 +253,20 @@ TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << ShownDifferences(t, frames[1]);
   t.Type("1");
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[2]); })) << ShownDifferences(t, frames[2]);
-  // The escape sequences in the message are glyphs: no title, no clear, no red.
+  // The escape sequences in the message are glyphs: no title, no clear, no
+  // red; the BEL too, which rings nothing.
   int escapes = 0;
+  int bell_glyphs = 0;
   for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) escapes += t.CellAt(r, c).code == 27 ? 1 : 0;
+    for (int c = 1; c <= 80; ++c) {
+      escapes += t.CellAt(r, c).code == 27 ? 1 : 0;
+      bell_glyphs += t.CellAt(r, c).code == 7 ? 1 : 0;
+    }
   }
   EXPECT_EQ(escapes, 3) << "each Esc shows as its glyph";
+  EXPECT_EQ(bell_glyphs, 1);
   EXPECT_EQ(t.title(), "");
-  EXPECT_GE(t.bells(), 1) << "the BEL in the message beeps";
+  EXPECT_EQ(t.bells(), 0);
   t.Type("y");
   ASSERT_TRUE(t.WaitForExit()) << t.error_output();
   EXPECT_EQ(t.exit_code(), 0);

@@ -174,6 +174,65 @@ TEST(StylePreview, WrapsLongPiecesByTheFitRule) {
   }
 }
 
+// A header or message that carries the codes the screen acts on (bell, home,
+// clear, the cursor moves) cannot make the preview show another text than
+// the reply gets: each code shows as its glyph where it stands, and the bell
+// stays silent. The reply file keeps every byte.
+TEST(StylePreview, ShowsWhatTheReplyGetsWhateverCodesTheTextCarries) {
+  const std::string back12(12, '\x1d');
+  const Header spoof{.ToName = "All",
+                     .FromName = "Joe Attacker" + back12 + "Alice Smith ",
+                     .Subject = "Wire money" + std::string(10, '\x1d') + "Lunch plans"};
+  const std::vector<std::string> lines = {
+      "I do not" + std::string(6, '\x1d') + "agree with you.",
+      std::string(70, '\a'),
+      "\x0c\x0b\x1e\x1e\x1f\x1c\x0d\x0a shown as they are",
+      "4. not previewed",
+  };
+  const std::vector<std::string> shown(lines.begin(), lines.begin() + 3);
+  const Header funny{.ToName =
+                         "Al\x1d\x1d"
+                         "Bo",
+                     .FromName = "F\x1e\x1e",
+                     .Subject = "S\x0c"};
+
+  struct Case {
+    const char* name;
+    char style;
+    Header header;
+    std::vector<std::string> rows;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"Simple", '1', spoof,
+       Join({"Quoting " + spoof.FromName + " in a message to All, re: ", spoof.Subject, ""},
+            Join(shown, {""})),
+       testing::Lines(Join({testing::Simple("All", spoof.FromName, spoof.Subject), ""}, lines))},
+      {"Funny", '2', funny,
+       Join(Join(Funny(funny.ToName, funny.FromName, funny.Subject), {""}), Join(shown, {""})),
+       testing::Lines(Join(Join(Funny(funny.ToName, funny.FromName, funny.Subject), {""}), lines))},
+      {"Window", '3', spoof, testing::box::Rows(spoof.FromName, testing::Framed(shown)), ""},
+      {"None", '4', spoof, Join({""}, Join(shown, {""})), testing::Lines(lines)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuotingRig rig;
+    rig.header = c.header;
+    rig.SetLines(lines);
+    rig.keys().Type(std::string{'5', c.style});
+    rig.keys().ThenType("y");
+
+    rig.MenuThenWrite();
+
+    ASSERT_EQ(rig.frames().size(), 1u);
+    EXPECT_EQ(testing::Differences(PreviewFrame(c.rows), rig.frames()[0]), "");
+    EXPECT_EQ(rig.display().beeps, 0);
+    if (!c.reply.empty()) {
+      EXPECT_EQ(rig.Reply(), c.reply);
+    }
+  }
+}
+
 TEST(StylePreview, AcceptsYesAndEnter) {
   for (const char* key : {"Y", "y", "\r"}) {
     SCOPED_TRACE(int{key[0]});
