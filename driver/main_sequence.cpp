@@ -9,6 +9,7 @@
 #include "console/failure.h"
 #include "console/standard_output.h"
 #include "console/string_rules.h"
+#include "console/visible_text.h"
 #include "driver/failure_report.h"
 #include "help/config_error_screen.h"
 #include "quoting/reply_writer.h"
@@ -166,14 +167,19 @@ class Run {
   // The one line a script's user sees of a reply that was not written; the
   // failure regime itself stays silent about it.
   void TellReplyNotWritten(std::string_view why) const {
-    if (devices_.standard_error == nullptr) return;
-    std::string line = "parrotly: the reply was not written to ";
+    std::string line = "the reply was not written to ";
     line += values_.names.WorkDir;
     line += values_.names.ReplyFile;
     line += ": ";
     line += why;
-    line += '\n';
-    devices_.standard_error->Write(line);
+    Tell(line);
+  }
+
+  // A line on standard error. The names in it come from the configuration,
+  // so its control bytes are shown, not sent.
+  void Tell(std::string_view line) const {
+    if (devices_.standard_error == nullptr) return;
+    devices_.standard_error->Write(MessageLine("parrotly", line));
   }
 
   const RunDevices& devices_;

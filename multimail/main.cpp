@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/visible_text.h"
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
 #include "multimail/reply_menu.h"
@@ -40,9 +41,10 @@ constexpr std::string_view kUsage = "usage: parrotly-mm [--charset CP437|Latin-1
 // names parrotly-mm itself cannot start it again and again.
 constexpr const char* kEditingVariable = "PARROTLY_MM_EDITING";
 
+// File names, charset names and editor settings come from outside: their
+// control bytes are shown, not sent to the terminal.
 void Tell(const std::string& line) {
-  const std::string text = "parrotly-mm: " + line + "\n";
-  WriteAll(STDERR_FILENO, text);
+  WriteAll(STDERR_FILENO, MessageLine("parrotly-mm", line));
 }
 
 std::string ErrorText(int error) {

@@ -22,6 +22,7 @@
 #include "console/failure.h"
 #include "console/string_rules.h"
 #include "console/text_files.h"
+#include "console/visible_text.h"
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "readers/configuration_reader.h"
@@ -29,6 +30,13 @@
 namespace {
 
 using namespace parrotly;
+
+// Why the answer cannot be given, on standard error: the names in it come
+// from the configuration and the command line, so their control bytes are
+// shown, not sent to the terminal.
+void Tell(const std::string& line) {
+  std::cerr << MessageLine("parrotly-where", line);
+}
 
 std::filesystem::path CurrentDirectory() {
   std::error_code error;
@@ -46,8 +54,8 @@ int Reply(std::string_view command_line) {
       names = ReadConfiguration(files, config_path);
       files.CloseAll();
     } catch (const Failure& failure) {
-      std::cerr << "parrotly-where: cannot read the configuration " << config_path << ": "
-                << FailureMessage(failure.number()) << "\n";
+      Tell("cannot read the configuration " + config_path + ": " +
+           std::string(FailureMessage(failure.number())));
       return 1;
     }
     const std::string reply = JoinText(names.WorkDir, names.ReplyFile);
@@ -55,8 +63,8 @@ int Reply(std::string_view command_line) {
     std::cout << file_system.HostPathOf(path).string() << "\n";
     return 0;
   } catch (const Failure& failure) {
-    std::cerr << "parrotly-where: the reply file has no place on this host: "
-              << FailureMessage(failure.number()) << "\n";
+    Tell(std::string("the reply file has no place on this host: ") +
+         std::string(FailureMessage(failure.number())));
     return 1;
   }
 }
@@ -65,7 +73,7 @@ int DosName(const std::filesystem::path& directory) {
   const HostFileSystem file_system("/", std::filesystem::absolute(directory));
   const auto& parts = file_system.Drives().front().current_directory;
   if (!parts) {
-    std::cerr << "parrotly-where: " << directory.string() << " has no DOS name\n";
+    Tell(directory.string() + " has no DOS name");
     return 1;
   }
   std::string name = "C:";

@@ -380,6 +380,40 @@ TEST(BadInput, AReplyOnAFullDisk) {
   }
 }
 
+// The reply's name comes from the configuration: its control bytes reach
+// standard error as backslash escapes, never as a title or a clear, while
+// the backslashes of the name and its UTF-8 letters stay as they are.
+TEST(BadInput, TheStandardErrorLineShowsControlBytes) {
+  struct Case {
+    const char* name;
+    std::string reply_file;
+    bool disk_full;
+    std::string error_output;
+  };
+  const Case cases[] = {
+      {"an OSC title and a bell", "N\x1b]0;PWNED\x07.MSG", false,
+       "parrotly: the reply was not written to C:\\WORK\\N\\033]0;PWNED\\007.MSG: Bad file "
+       "name\n"},
+      {"a C1 control, alone and in UTF-8",
+       "N\x9b"
+       "2J\xc2\x9b.MSG",
+       true,
+       "parrotly: the reply was not written to C:\\WORK\\N\\2332J\\302\\233.MSG: Disk full\n"},
+      {"UTF-8 letters", "CAF\xc3\x89.MSG", true,
+       "parrotly: the reply was not written to C:\\WORK\\CAF\xc3\x89.MSG: Disk full\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeRun rig;
+    rig.WriteTypicalSetting({"Hello"}, "C:\\WORK", "OLD.MSG", c.reply_file);
+    rig.file_system().writes_fail = c.disk_full;
+    rig.keys().Type("1");
+    rig.Run();
+    EXPECT_TRUE(rig.Finished());
+    EXPECT_EQ(rig.error_output().bytes, c.error_output);
+  }
+}
+
 // A stop request that comes while the reply is written: the run ends, the old
 // reply stays, and standard error says why.
 TEST(BadInput, AStopWhileTheReplyIsWritten) {

@@ -290,6 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
              .after = kMarked,
              .seen = kMarked,
              .error = "unknown charset \"KOI8-R\""},
+        // A setting with an OSC title in it reaches standard error escaped.
+        Case{.name = "ControlBytesInTheLineAreShown",
+             .file = kMarked,
+             .options = {"--charset", "X\x1b]0;PWNED\x07"},
+             .after = kMarked,
+             .seen = kMarked,
+             .error = "unknown charset \"X\\033]0;PWNED\\007\""},
         Case{.name = "CharsetSettingOverMmailrc",
              .file = "caf\x82\n",
              .options = {"--charset=CP437"},

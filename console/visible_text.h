@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parrotly {
+
+// A message for a terminal with every byte that could act as a control on it
+// shown as a backslash and three octal digits (ESC as \033): the bytes 0 to
+// 31 and 127, and the C1 controls, a byte 128 to 159 that is no part of a
+// UTF-8 character or one in UTF-8 (C2 80 to C2 9F). Everything else, the
+// backslashes of DOS names and UTF-8 letters included, stays as it is. Names
+// and values from files and the command line thus reach standard error as
+// text, never as a sequence that sets a title or clears the screen.
+std::string VisibleText(std::string_view bytes);
+
+// One line of a program's message to its user: "PROGRAM: ", the text as
+// VisibleText shows it, a line end. Every message the programs write is one.
+std::string MessageLine(std::string_view program, std::string_view text);
+
+}  // namespace parrotly

@@ -1,0 +1,50 @@
+#include "console/visible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace parrotly {
+namespace {
+
+TEST(VisibleText, ShowsEveryControlByteAsAnOctalEscape) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text and DOS names stay", "C:\\WORK\\NEW.MSG: Disk full",
+       "C:\\WORK\\NEW.MSG: Disk full"},
+      {"an OSC title", "N\x1b]0;PWNED\x07.MSG", "N\\033]0;PWNED\\007.MSG"},
+      {"a CSI clear and a line end", "\x1b[2J\r\n", "\\033[2J\\015\\012"},
+      {"NUL, tab and DEL", std::string("a\0b\tc\x7f", 6), "a\\000b\\011c\\177"},
+      {"a lone C1 byte",
+       "\x9b"
+       "2J",
+       "\\2332J"},
+      {"a C1 control in UTF-8",
+       "\xc2\x9b"
+       "2J\xc2\x85",
+       "\\302\\2332J\\302\\205"},
+      {"UTF-8 letters, a no-break space and a box line stay",
+       "\xc3\x84\xc3\x9f\xc2\xa0\xe2\x95\x90", "\xc3\x84\xc3\x9f\xc2\xa0\xe2\x95\x90"},
+      {"a four-byte character stays", "\xf0\x9f\xa6\x9c", "\xf0\x9f\xa6\x9c"},
+      {"a continuation byte after a character is stray", "\xc3\x84\x9b", "\xc3\x84\\233"},
+      {"an overlong form is no character", "\xe0\x82\x9b", "\xe0\\202\\233"},
+      {"a cut character at the end", "x\xe2\x95", "x\xe2\\225"},
+      {"Latin-1 letters stay", "caf\xe9 \xa3", "caf\xe9 \xa3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VisibleText(c.bytes), c.shown);
+  }
+}
+
+TEST(VisibleText, AMessageLineIsOneLine) {
+  EXPECT_EQ(MessageLine("parrotly-mm", "cannot read a\nb\x1b"),
+            "parrotly-mm: cannot read a\\012b\\033\n");
+}
+
+}  // namespace
+}  // namespace parrotly
