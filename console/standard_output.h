@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/text_screen.h"
 
@@ -31,12 +32,14 @@ class ScreenOutput : public StandardOutput {
 class DeferredOutput : public StandardOutput {
  public:
   explicit DeferredOutput(StandardOutput& target) : target_(target) {}
-  ~DeferredOutput() override {
-    if (!held_.empty()) target_.Write(held_);
-  }
+  ~DeferredOutput() override { Flush(); }
   DeferredOutput(const DeferredOutput&) = delete;
   DeferredOutput& operator=(const DeferredOutput&) = delete;
   void Write(std::string_view bytes) override { held_.append(bytes); }
+  // Hands what is held to the target now, where that must be before the end.
+  void Flush() {
+    if (!held_.empty()) target_.Write(std::exchange(held_, {}));
+  }
 
  private:
   StandardOutput& target_;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -59,14 +60,34 @@ int OpenScreenWriter(int fd) {
   return ::open("/dev/tty", kFlags);
 }
 
+// A non-blocking descriptor of the run's own for what fd is, where fd may
+// stall: a terminal (as for the screen) or a pipe. -1 for anything else (a
+// file takes its bytes) or when none can be had.
+int OpenNonBlockingWriter(int fd) {
+  if (::isatty(fd) == 1) return OpenScreenWriter(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 }  // namespace
+
+void UnblockedOutput::Write(std::string_view bytes) {
+  const UniqueFd own(OpenNonBlockingWriter(fd_));
+  WriteAllUnless(own.get() >= 0 ? own.get() : fd_, bytes, wake_fd_(), give_up_);
+}
 
 void DescriptorOutput::Write(std::string_view bytes) {
   if (!failed_) failed_ = !WriteAll(fd_, bytes);
 }
 
 PosixPlatform::PosixPlatform(Options options)
-    : error_target_(STDERR_FILENO), error_output_(error_target_), raw_output_(STDOUT_FILENO) {
+    : error_target_(
+          STDERR_FILENO, [this] { return guard_ != nullptr ? guard_->wake_fd() : -1; },
+          [this] { return guard_ != nullptr && guard_->StopRequested(); }),
+      error_output_(error_target_),
+      raw_output_(STDOUT_FILENO) {
   FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -135,8 +156,11 @@ bool PosixPlatform::StopRequested() {
 }
 
 PosixPlatform::~PosixPlatform() {
-  // The end frame goes out before the guard gives the modes back.
+  // The end frame goes out before the guard gives the modes back, and
+  // standard error after that, while a stop can still cut it short.
   display_->End();
+  guard_->Restore();
+  error_output_.Flush();
 }
 
 StandardOutput* PosixPlatform::redirected_output() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "console/platform.h"
 #include "posix/host_file_system.h"
@@ -22,6 +24,21 @@ class DescriptorOutput : public StandardOutput {
  private:
   int fd_;
   bool failed_ = false;  // a closed pipe: the run goes on, unheard
+};
+
+// Standard error: written without blocking on a terminal or pipe that has
+// stopped reading. It waits on the descriptor and on the run's wake-up pipe,
+// and gives up with the rest unwritten as soon as give_up holds (a stop).
+class UnblockedOutput : public StandardOutput {
+ public:
+  UnblockedOutput(int fd, std::function<int()> wake_fd, std::function<bool()> give_up)
+      : fd_(fd), wake_fd_(std::move(wake_fd)), give_up_(std::move(give_up)) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+  std::function<int()> wake_fd_;
+  std::function<bool()> give_up_;
 };
 
 // The run on a POSIX terminal. The keys come from standard input (a terminal
@@ -58,7 +75,7 @@ class PosixPlatform : public Platform {
 
   // In the order they are made; they go in the reverse order. What went to
   // standard error is written last, after the terminal is given back.
-  DescriptorOutput error_target_;
+  UnblockedOutput error_target_;
   DeferredOutput error_output_;
   UniqueFd tty_;
   int screen_fd_ = -1;

@@ -253,6 +253,57 @@ TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
   }
 }
 
+// The line about a reply that was not written goes to standard error once
+// the terminal is given back; standard error (the terminal, or a pipe) has
+// stopped taking bytes. A stop ends the run all the same; without one the
+// line goes out once it is read again. The key comes from a pipe, where the
+// test sees it taken.
+TEST(Signals, AStandardErrorThatStopsReadingCannotHoldOffAStop) {
+  const std::string line = "parrotly: the reply was not written to NEW.MSG: Path/File access error";
+  const struct {
+    const char* what;
+    bool on_terminal;
+    bool stop;
+  } cases[] = {
+      {"the terminal, SIGTERM", true, true},
+      {"the terminal, read again", true, false},
+      {"a pipe, SIGTERM", false, true},
+      {"a pipe, read again", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDirectory work;
+    Prepare(kWaitPoints[0], work);
+    fs::permissions(work.path() / "NEW.MSG",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    PtyOptions options = work.Options();
+    options.stderr_on_terminal = c.on_terminal;
+    options.stdin_piped = true;
+    PtyTerminal t(options);
+    StartAt(kWaitPoints[0], t);
+    if (c.on_terminal) {
+      t.FillOutput();
+    } else {
+      t.FillErrorPipe();
+    }
+    t.Type("1");
+    // Once the key is read the reply is refused and the line is due.
+    ASSERT_TRUE(t.WaitUnread([&] { return t.KeysTaken(); }));
+    if (c.stop) {
+      t.Signal(SIGTERM);
+      EXPECT_TRUE(t.WaitUnread([&] { return t.exited(); })) << "a blocked write held off the stop";
+    }
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+    if (!c.stop) {
+      const std::string& said = c.on_terminal ? t.output() : t.error_output();
+      EXPECT_NE(said.find(line), std::string::npos);
+    }
+  }
+}
+
 std::string DescriptorTarget(pid_t pid, int fd) {
   std::error_code error;
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -282,6 +283,53 @@ void PtyTerminal::StopOutput() {
 
 void PtyTerminal::ResumeOutput() {
   ::tcflow(slave_, TCOON);
+}
+
+namespace {
+
+// Writes to the terminal or pipe at `path` until it takes no more.
+void Fill(const std::string& path) {
+  // A writer of its own, non-blocking: the flag on the program's descriptor
+  // would be the program's too.
+  const int filler = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  Check(filler >= 0, "open a writer to fill");
+  const std::string block(4096, '.');
+  // The kernel moves what is written on to the reading side in the
+  // background, which makes room again for a while.
+  pollfd room{filler, POLLOUT, 0};
+  do {
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    while (::write(filler, block.data(), 1) > 0) {
+    }
+  } while (::poll(&room, 1, 100) > 0);
+  ::close(filler);
+}
+
+}  // namespace
+
+void PtyTerminal::FillOutput() {
+  Fill(::ptsname(master_));
+}
+
+void PtyTerminal::FillErrorPipe() {
+  Fill("/proc/self/fd/" + std::to_string(error_pipe_));
+}
+
+bool PtyTerminal::KeysTaken() const {
+  int waiting = 0;
+  return input_ >= 0 && ::ioctl(input_, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+bool PtyTerminal::WaitUnread(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    Reap(false);
+    if (done()) return true;
+    if (exited_) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    ::poll(nullptr, 0, 1);
+  }
 }
 
 void PtyTerminal::ResetModes() {

@@ -134,6 +134,16 @@ class PtyTerminal {
   // the program's writes cannot go on.
   void StopOutput();
   void ResumeOutput();
+  // Fills the terminal's output buffer, as a reader that has stopped reading
+  // leaves it: the program's next terminal write cannot go on until the
+  // output is read again (WaitUntil and the others read it; WaitUnread does
+  // not).
+  void FillOutput();
+  // The same for the pipe of standard error (error_output).
+  void FillErrorPipe();
+  // The program has read every key typed into the input pipe so far (keys
+  // typed on the terminal pass through the kernel's queues, out of sight).
+  bool KeysTaken() const;
   // Puts the terminal's modes back to those before the run, as a shell does
   // for its prompt while the program is stopped.
   void ResetModes();
@@ -146,6 +156,10 @@ class PtyTerminal {
   bool WaitForText(int row, int column, std::string_view text,
                    std::chrono::milliseconds timeout = kPtyTimeout);
   bool WaitForExit(std::chrono::milliseconds timeout = kPtyTimeout);
+  // WaitUntil without reading the program's output, for a terminal that
+  // stays stalled meanwhile; exited() tells whether the program has ended.
+  bool WaitUnread(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = kPtyTimeout);
   // Reads output for a while, for checks that nothing more happens.
   void Settle(std::chrono::milliseconds time);
 
