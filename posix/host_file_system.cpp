@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -51,15 +52,14 @@ bool LockedByOther(int fd, Access access) {
   return false;
 }
 
-// A refusal of the file at `name`, told apart by a lock another open holds.
-int RefusalOf(int dir, const std::string& name, Access access) {
-  UniqueFd probe(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (probe.get() >= 0 && LockedByOther(probe.get(), access)) return kPermissionDenied;
-  return kPathFileAccessError;
-}
+// LockedByOther, with a lock held for a moment waited for (HostFileSystem::Locked).
+using LockLook = std::function<bool(int fd, Access access)>;
 
-int ReadWriteRefusal(int fd, Access access) {
-  return LockedByOther(fd, access) ? kPermissionDenied : kPathFileAccessError;
+// A refusal of the file at `name`, told apart by a lock another open holds.
+int RefusalOf(int dir, const std::string& name, Access access, const LockLook& locked) {
+  UniqueFd probe(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (probe.get() >= 0 && locked(probe.get(), access)) return kPermissionDenied;
+  return kPathFileAccessError;
 }
 
 // Where a directory of the path could not be opened.
@@ -185,8 +185,15 @@ std::filesystem::path Canonical(const std::filesystem::path& p) {
 
 HostFileSystem::HostFileSystem(const std::filesystem::path& c_root,
                                const std::filesystem::path& current_directory,
-                               std::function<bool()> stop_requested)
-    : c_root_(Canonical(c_root)), stop_requested_(std::move(stop_requested)) {
+                               std::function<bool()> stop_requested, LockPause lock_pause)
+    : c_root_(Canonical(c_root)),
+      stop_requested_(std::move(stop_requested)),
+      lock_pause_(std::move(lock_pause)) {
+  if (!lock_pause_) {
+    lock_pause_ = [](std::chrono::milliseconds time) {
+      ::poll(nullptr, 0, static_cast<int>(time.count()));
+    };
+  }
   drives_.push_back({'C', DosSpelling(c_root_, Canonical(current_directory), current_host_names_)});
   if (drives_.front().current_directory) current_spelling_ = *drives_.front().current_directory;
 }
@@ -203,6 +210,18 @@ HostFileSystem::~HostFileSystem() {
 
 void HostFileSystem::CheckStop() const {
   if (stop_requested_ && stop_requested_()) throw RunStopped{RunStopped::Why::kHangUp};
+}
+
+bool HostFileSystem::Locked(int fd, bool for_output) const {
+  const Access access = for_output ? Access::kOutput : Access::kInput;
+  std::chrono::milliseconds waited{0};
+  while (LockedByOther(fd, access)) {
+    if (waited >= kLockPatience) return true;
+    CheckStop();
+    lock_pause_(kLockStep);
+    waited += kLockStep;
+  }
+  return false;
 }
 
 bool HostFileSystem::HasHostEntry(char drive, std::span<const std::string> directory,
@@ -243,7 +262,7 @@ HostFile HostFileSystem::OpenInput(const DosPath& path) {
   // and signals. Such names are refused as a directory is.
   if (!S_ISREG(info.st_mode)) throw Failure(kPathFileAccessError);
   ClearNonBlocking(file.get());
-  if (LockedByOther(file.get(), Access::kInput)) throw Failure(kPermissionDenied);
+  if (Locked(file.get(), false)) throw Failure(kPermissionDenied);
   return file.release();
 }
 
@@ -268,7 +287,7 @@ namespace {
 
 // The checks an existing regular file passes before it may be replaced: the
 // host would let it be written, it is not read-only, nobody holds a lock on it.
-void CheckReplaceable(int dir, const std::string& name) {
+void CheckReplaceable(int dir, const std::string& name, const LockLook& locked) {
   UniqueFd probe(
       ::openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (probe.get() < 0) {
@@ -276,7 +295,7 @@ void CheckReplaceable(int dir, const std::string& name) {
       case EACCES:
       case EPERM:
       case EROFS:
-        throw Failure(RefusalOf(dir, name, Access::kOutput));
+        throw Failure(RefusalOf(dir, name, Access::kOutput, locked));
       case ETXTBSY:
         throw Failure(kPermissionDenied);
       case ENOENT:
@@ -290,8 +309,10 @@ void CheckReplaceable(int dir, const std::string& name) {
   }
   struct stat info {};
   if (::fstat(probe.get(), &info) != 0) throw Failure(kTooManyFiles);
-  if ((info.st_mode & S_IWUSR) == 0) throw Failure(ReadWriteRefusal(probe.get(), Access::kOutput));
-  if (LockedByOther(probe.get(), Access::kOutput)) throw Failure(kPermissionDenied);
+  if ((info.st_mode & S_IWUSR) == 0) {
+    throw Failure(locked(probe.get(), Access::kOutput) ? kPermissionDenied : kPathFileAccessError);
+  }
+  if (locked(probe.get(), Access::kOutput)) throw Failure(kPermissionDenied);
 }
 
 // A name for a file of our own in the directory, unused so far.
@@ -342,6 +363,9 @@ int PlacingFailure(int error) {
 }  // namespace
 
 HostFile HostFileSystem::OpenOutput(const DosPath& path) {
+  const LockLook locked = [this](int fd, Access access) {
+    return Locked(fd, access == Access::kOutput);
+  };
   Located located = Locate(c_root_, current_spelling_, current_host_names_, path, Access::kOutput);
   const int dir = located.dir.get();
   Output output;
@@ -360,12 +384,12 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
                              O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
       if (file.get() < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS) {
-          throw Failure(RefusalOf(dir, output.name, Access::kOutput));
+          throw Failure(RefusalOf(dir, output.name, Access::kOutput, locked));
         }
         throw Failure(kTooManyFiles);
       }
       // Left without waiting: see Write.
-      if (LockedByOther(file.get(), Access::kOutput)) throw Failure(kPermissionDenied);
+      if (Locked(file.get(), true)) throw Failure(kPermissionDenied);
       output.in_place = true;
       const int fd = file.release();
       output.fd = fd;
@@ -375,7 +399,7 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
     // A symbolic link is replaced itself, never followed: a packet could
     // have planted it to have the reply written anywhere.
     if (S_ISREG(entry.st_mode)) {
-      CheckReplaceable(dir, output.name);
+      CheckReplaceable(dir, output.name, locked);
       old = entry;
     }
   } else {
@@ -404,7 +428,7 @@ std::size_t HostFileSystem::Read(HostFile file, std::span<char> bytes) {
   while (true) {
     const ssize_t got = ::read(fd, bytes.data(), bytes.size());
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw Failure(ReadWriteRefusal(fd, Access::kInput));
+    if (errno != EINTR) throw Failure(Locked(fd, false) ? kPermissionDenied : kPathFileAccessError);
   }
 }
 
@@ -434,7 +458,7 @@ std::size_t HostFileSystem::Write(HostFile file, std::span<const char> bytes) {
       case EFBIG:  // a file-size limit; SIGXFSZ is ignored by the platform
         return done;
       default:
-        throw Failure(ReadWriteRefusal(fd, Access::kOutput));
+        throw Failure(Locked(fd, true) ? kPermissionDenied : kPathFileAccessError);
     }
   }
   return done;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -57,7 +58,13 @@ namespace parrotly {
 // lock, output with any lock. A refused open, read or write is reported as
 // "Permission denied" when such a lock is found, else "Path/File access error".
 // Linux has no mandatory locks, so a locked file can still be opened on the
-// host; the check is made on every open that succeeds.
+// host; the check is made on every open that succeeds. A flock lock can only
+// be seen by trying to take one, so another run's look holds the file for a
+// moment: a lock found is looked at again every kLockStep until it has gone,
+// for up to kLockPatience (a look takes microseconds; a second is ample on a
+// busy machine and short for a user whose file another program really holds),
+// and stop requests are heard in between.
+
 //
 // Host errors: a missing or non-directory part of the path gives "Path not
 // found"; EACCES, EPERM, EROFS, directories, and for input anything but a
@@ -72,11 +79,18 @@ namespace parrotly {
 // Stop requests: before every block read and written, and before a reply is
 // put in place, stop_requested is asked; when it says so, RunStopped is
 // raised (and the reply dropped), so that a stop ends even a huge read.
+inline constexpr std::chrono::milliseconds kLockPatience{1000};
+inline constexpr std::chrono::milliseconds kLockStep{10};
+
+// Lets the time pass between two looks at a lock: the host sleeps (the
+// default), a test moves its own time on.
+using LockPause = std::function<void(std::chrono::milliseconds)>;
+
 class HostFileSystem : public FileSystem {
  public:
   HostFileSystem(const std::filesystem::path& c_root,
                  const std::filesystem::path& current_directory,
-                 std::function<bool()> stop_requested = {});
+                 std::function<bool()> stop_requested = {}, LockPause lock_pause = {});
   ~HostFileSystem() override;
   HostFileSystem(const HostFileSystem&) = delete;
   HostFileSystem& operator=(const HostFileSystem&) = delete;
@@ -110,6 +124,8 @@ class HostFileSystem : public FileSystem {
 
   void CheckStop() const;
   void Place(int fd, const Output& output);
+  // A conflicting lock held through another open, waited for a moment.
+  bool Locked(int fd, bool for_output) const;
 
   std::filesystem::path c_root_;
   std::vector<DosDrive> drives_;
@@ -118,6 +134,7 @@ class HostFileSystem : public FileSystem {
   std::vector<std::string> current_spelling_;
   std::vector<std::string> current_host_names_;
   std::function<bool()> stop_requested_;
+  LockPause lock_pause_;
   std::vector<Output>::iterator FindOutput(int fd);
 
   // A run has one at a time: a plain list, no tree of them.

@@ -14,6 +14,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "console/failure.h"
 #include "console/text_files.h"
@@ -37,7 +38,14 @@ class HostFilesTest : public ::testing::Test {
   }
 
   TempDir dir;
-  HostFileSystem host{dir.path(), dir.path()};
+  // The time the file system has waited for locks, and what the test does
+  // meanwhile: it never sleeps.
+  std::chrono::milliseconds waited{0};
+  std::function<void()> while_waiting;
+  HostFileSystem host{dir.path(), dir.path(), {}, [this](std::chrono::milliseconds time) {
+                        waited += time;
+                        if (while_waiting) while_waiting();
+                      }};
   TextFiles files{host};
 };
 
@@ -426,6 +434,71 @@ TEST_F(LockedFilesTest, FlockLocksCountToo) {
   ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
   files.CloseAll();
   EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), kPermissionDenied);
+}
+
+// Another run looks for a flock lock by taking one for a moment: a lock
+// that goes while the file system waits is no refusal.
+TEST_F(LockedFilesTest, ALockHeldForAMomentIsWaitedFor) {
+  const auto flock_lock = [](int operation) {
+    return [operation](int fd) { ASSERT_EQ(::flock(fd, operation | LOCK_NB), 0); };
+  };
+  const auto record_lock = [](short type) {
+    return [type](int fd) {
+      struct flock lock {};
+      lock.l_type = type;
+      lock.l_whence = SEEK_SET;
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(int)> lock;
+    bool output;
+  } cases[] = {
+      {"an exclusive flock lock, input", flock_lock(LOCK_EX), false},
+      {"an exclusive flock lock, output", flock_lock(LOCK_EX), true},
+      {"a shared flock lock, output", flock_lock(LOCK_SH), true},
+      {"a record write lock, input", record_lock(F_WRLCK), false},
+      {"a record read lock, output", record_lock(F_RDLCK), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh open each time: a written reply is a new file.
+    ::close(other_);
+    other_ = ::open((dir.path() / "locked.txt").c_str(), O_RDWR | O_CLOEXEC);
+    c.lock(other_);
+    waited = {};
+    // Closing the other open lets go of every lock it held.
+    while_waiting = [&] { ::close(std::exchange(other_, ::open("/dev/null", O_RDONLY))); };
+    if (c.output) {
+      EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 2); }), 0);
+      files.WriteText(2, "new");
+      files.EndLine(2);
+      files.CloseChannel(2);
+      EXPECT_EQ(dir.Read("locked.txt"), "new\r\n");
+    } else {
+      EXPECT_EQ(FailureOf([&] { files.OpenInput("LOCKED.TXT", 1); }), 0);
+      files.CloseChannel(1);
+    }
+    EXPECT_EQ(waited, kLockStep);
+  }
+}
+
+TEST_F(LockedFilesTest, ALockHeldLongerThanTheWaitIsARefusal) {
+  ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(FailureOf([&] { files.OpenOutput("LOCKED.TXT", 2); }), kPermissionDenied);
+  EXPECT_EQ(waited, kLockPatience);
+  EXPECT_EQ(dir.Read("locked.txt"), "locked\r\n");
+}
+
+TEST_F(LockedFilesTest, AStopIsHeardWhileALockIsWaitedFor) {
+  ASSERT_EQ(::flock(other_, LOCK_EX | LOCK_NB), 0);
+  bool stop = false;
+  HostFileSystem stoppable(
+      dir.path(), dir.path(), [&] { return stop; },
+      [&](std::chrono::milliseconds) { stop = true; });
+  TextFiles stoppable_files(stoppable);
+  EXPECT_THROW(stoppable_files.OpenInput("LOCKED.TXT", 1), RunStopped);
 }
 
 TEST_F(LockedFilesTest, ReadOnlyAndLockedIsPermissionDenied) {
