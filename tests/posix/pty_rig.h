@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct WaitPoint {
   std::string text;
   bool header = true;  // Header.Dat exists (without it: the failure report)
 };
+
+// For a parameterised test's messages.
+inline void PrintTo(const WaitPoint& at, std::ostream* out) {
+  *out << at.name;
+}
 
 inline const std::vector<WaitPoint> kWaitPoints{
     {"the style menu", "", 13, "      Which style? "},

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,9 +72,10 @@ TEST(ReplyKept, UnderAFileSizeLimit) {
   }
 }
 
-// A stop request in the middle of a message of many gigabytes of byte 0s (a
-// sparse file, read at full speed) ends the run at once, not at the end of
-// the file. The bound is generous; the time taken is printed.
+// A stop request in the middle of a message of terabytes of byte 0s (a
+// sparse file, read at full speed for hours) ends the run, so it ended the
+// read: not at the end of the file. How long it takes is a figure of make
+// bench.
 TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
   const struct {
     const char* what;
@@ -95,25 +95,24 @@ TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
     work.WriteSetting(kHeader, {});
     work.Write("NEW.MSG", kOldReply);
     std::error_code error;
-    fs::resize_file(work.path() / "OLD.MSG", 64ull << 30, error);
-    if (error) GTEST_SKIP() << "no sparse file of 64 GB here: " << error.message();
+    // The largest the file system takes: 8 TiB on ext4, more elsewhere.
+    for (const int bits : {50, 46, 43}) {
+      fs::resize_file(work.path() / "OLD.MSG", 1ull << bits, error);
+      if (!error) break;
+    }
+    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
     PtyOptions options = work.Options();
     options.controlling_terminal = c.controlling;
     PtyTerminal t(options);
     // Well into the message (nothing is shown until the menu waits for a key).
     t.Settle(std::chrono::milliseconds(300));
     ASSERT_FALSE(t.exited()) << "the message was read too fast to stop in the middle";
-    const auto asked = std::chrono::steady_clock::now();
     if (c.signal_number != 0) {
       t.Signal(c.signal_number);
     } else {
       t.HangUp();
     }
-    ASSERT_TRUE(t.WaitForExit(std::chrono::seconds(30)));
-    const auto took = std::chrono::steady_clock::now() - asked;
-    const double ms = std::chrono::duration<double, std::milli>(took).count();
-    std::printf("stop in a 64 GB message after %s: %.1f ms\n", c.what, ms);
-    EXPECT_LT(ms, 2000.0);
+    ASSERT_TRUE(t.WaitForExit(std::chrono::seconds(30))) << "the read went on";
     EXPECT_EQ(t.exit_code(), 0);
     if (c.signal_number != 0) ExpectTerminalRestored(t);
     EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -220,7 +219,6 @@ TEST(JobControl, ContinuedAfterAStopItDidNotSeeTheRunTakesTheTerminalAgain) {
 // terminal by its name.
 TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
   const bool can_change_user = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
-  if (!can_change_user) std::cout << "[ NOTE     ] not root or no setpriv: one user only\n";
   for (const bool other_user : {false, true}) {
     if (other_user && !can_change_user) continue;
     for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace parrotly {
 namespace {
@@ -105,6 +108,55 @@ TEST_F(TerminalGuardTest, ASignalTheRunWasStartedWithIgnoredStaysIgnored) {
     EXPECT_NE(during.sa_handler, SIG_DFL) << "SIGUSR2 would end the run without the modes";
   }
   ::sigaction(SIGUSR1, &old, nullptr);
+}
+
+// Whether a signal's default action ends the process, as the system does
+// it: a child raises it with the default action in force.
+bool DefaultActionEndsTheProcess(int signal_number) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(signal_number, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal_number);
+    ::_exit(0);  // ignored, or continued after a stop
+  }
+  int status = 0;
+  ::waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
+// Every signal that would end the run without its terminal given back is
+// caught, whatever the system adds: the table of fatal signals misses none.
+TEST_F(TerminalGuardTest, CatchesEverySignalWhoseDefaultActionEndsTheProcess) {
+  std::vector<int> ending;
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    // SIGKILL cannot be caught; the platform ignores SIGPIPE and SIGXFSZ.
+    if (s == SIGKILL || s == SIGPIPE || s == SIGXFSZ || s == SIGSTOP) continue;
+    if (s > SIGSYS && s < SIGRTMIN) continue;  // the C library's own
+    if (DefaultActionEndsTheProcess(s)) ending.push_back(s);
+  }
+  ASSERT_GT(ending.size(), 20u) << "the check itself found too few";
+  std::vector<struct sigaction> earlier(ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) ::sigaction(ending[i], nullptr, &earlier[i]);
+  TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, -1);
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    SCOPED_TRACE("signal " + std::to_string(ending[i]) + " (" +
+                 std::string(::sigdescr_np(ending[i]) ? ::sigdescr_np(ending[i]) : "?") + ")");
+    struct sigaction during {};
+    ::sigaction(ending[i], nullptr, &during);
+    EXPECT_NE(during.sa_handler, SIG_DFL);
+    if (earlier[i].sa_handler != SIG_IGN) {
+      EXPECT_NE(during.sa_handler, earlier[i].sa_handler);
+    }
+  }
 }
 
 TEST_F(TerminalGuardTest, TheSuspendKeyIsTheTerminalsOwn) {

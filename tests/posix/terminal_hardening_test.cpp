@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "tests/posix/pty_rig.h"
@@ -151,37 +156,76 @@ TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
 }
 
 // Crashes, and every other signal whose default action ends the process
-// (but SIGXFSZ, which the run ignores: a file-size limit is a failed write).
-TEST(TerminalHardening, AFatalSignalAtEveryWaitRestoresTheTerminalFirst) {
-  struct Fatal {
-    int signal_number;
-    bool crash;  // a sanitizer may turn it into its own report's abort
-  };
-  std::vector<Fatal> fatal;
+// (but SIGXFSZ, which the run ignores: a file-size limit is a failed write),
+// at each wait point: one test each, so they run side by side.
+struct FatalSignal {
+  int signal_number;
+  bool crash;  // a sanitizer may turn it into its own report's abort
+};
+
+std::vector<FatalSignal> FatalSignals() {
+  std::vector<FatalSignal> fatal;
   for (const int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) fatal.push_back({s, true});
   for (const int s : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
                       SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
     fatal.push_back({s, false});
   }
-  for (const WaitPoint& at : kWaitPoints) {
-    for (const Fatal& f : fatal) {
-      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(f.signal_number));
-      WorkDirectory work;
-      Prepare(at, work);
-      PtyTerminal t(work.Options());
-      StartAt(at, t);
-      t.Signal(f.signal_number);
-      ASSERT_TRUE(t.WaitForExit());
-      if (f.crash) {
-        EXPECT_TRUE(t.term_signal() != 0 || t.exit_code() != 0) << "the crash is hidden";
-      } else {
-        EXPECT_EQ(t.term_signal(), f.signal_number) << "the run must end of the signal";
-      }
-      ExpectTerminalRestored(t);
-      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
-    }
-  }
+  return fatal;
 }
+
+void PrintTo(const FatalSignal& f, std::ostream* out) {
+  *out << "signal " << f.signal_number;
+}
+
+class FatalSignalAtAWait : public ::testing::TestWithParam<std::tuple<WaitPoint, FatalSignal>> {};
+
+TEST_P(FatalSignalAtAWait, RestoresTheTerminalFirst) {
+  const auto& [at, f] = GetParam();
+  WorkDirectory work;
+  Prepare(at, work);
+  PtyTerminal t(work.Options());
+  StartAt(at, t);
+  t.Signal(f.signal_number);
+  ASSERT_TRUE(t.WaitForExit());
+  if (f.crash) {
+    EXPECT_TRUE(t.term_signal() != 0 || t.exit_code() != 0) << "the crash is hidden";
+  } else {
+    EXPECT_EQ(t.term_signal(), f.signal_number) << "the run must end of the signal";
+  }
+  ExpectTerminalRestored(t);
+  EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
+}
+
+// "the style menu" and SIGSEGV: TheStyleMenu_SEGV.
+std::string FatalCaseName(
+    const ::testing::TestParamInfo<std::tuple<WaitPoint, FatalSignal>>& info) {
+  const auto& [at, f] = info.param;
+  std::string name;
+  bool word_start = true;
+  for (const char c : std::string_view(at.name)) {
+    if (c == ' ' || c == '\'') {
+      word_start = c == ' ';
+      continue;
+    }
+    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    word_start = false;
+  }
+  name += '_';
+  if (f.signal_number == SIGRTMIN) {
+    name += "RTMIN";
+  } else if (f.signal_number == SIGRTMAX) {
+    name += "RTMAX";
+  } else {
+    const char* abbreviation = ::sigabbrev_np(f.signal_number);
+    name += abbreviation != nullptr ? abbreviation : std::to_string(f.signal_number);
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalHardening, FatalSignalAtAWait,
+                         ::testing::Combine(::testing::ValuesIn(kWaitPoints),
+                                            ::testing::ValuesIn(FatalSignals())),
+                         FatalCaseName);
 
 TEST(TerminalHardening, AClosedTerminalAtEveryWaitEndsTheRun) {
   for (const WaitPoint& at : kWaitPoints) {

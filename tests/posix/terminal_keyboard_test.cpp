@@ -13,6 +13,7 @@
 #include "console/failure.h"
 #include "posix/terminal_guard.h"
 #include "terminal/key_decoder.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/test_clock.h"
 
 namespace parrotly {
@@ -194,8 +195,10 @@ TEST(TerminalKeyboard, AResizeWakesTheWaitAndAStopSignalEndsIt) {
   ::raise(SIGWINCH);
   keyboard.Wait();  // returns: the frame is to be drawn again
   EXPECT_EQ(keyboard.Poll(), "");
-  std::thread later([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  // The signal comes once the wait sleeps in poll, so it is what wakes it.
+  const std::string waiting = "/proc/self/task/" + std::to_string(::gettid()) + "/syscall";
+  std::thread later([&] {
+    while (!testing::WaitsWithoutTimeout(waiting)) std::this_thread::yield();
     ::kill(::getpid(), SIGTERM);
   });
   RunStopped::Why why{};

@@ -7,7 +7,6 @@
 #include <vterm.h>
 
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -103,16 +102,13 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
   PtyTerminal t(PtyOptions().Size(rows, 80));
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
       << ShownDifferences(t, frames[0]) << t.error_output();
-  std::cout << "first frame on " << rows << " rows: " << t.bytes_written() << " bytes\n";
   ExpectBannerAndWorkingArea(t, first_model_row, 12);
   ExpectCursorAt(t, frames[0]);
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_EQ(t.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
   EXPECT_EQ(t.Modes().c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw while the run waits";
-  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
-  const long ticks = t.CpuTicks();
-  t.Settle(std::chrono::milliseconds{200});
-  EXPECT_LE(t.CpuTicks() - ticks, 2) << "waiting for a key must not spin";
+  EXPECT_TRUE(t.WaitUntil([&] { return t.WaitingWithoutTimeout(); }))
+      << "waiting for a key must sleep until a key comes, not spin";
 
   t.Type("\r");
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[1]); })) << ShownDifferences(t, frames[1]);
@@ -243,9 +239,6 @@ TEST_F(SampleRun, MenuPreviewAndEndOnTheTerminal) {
   PtyTerminal t(PtyOptions().Arguments({"CONFIG.OLX"}).In(run_dir.path()));
   ASSERT_TRUE(t.WaitUntil([&] { return Shows(t, frames[0]); }))
       << ShownDifferences(t, frames[0]) << t.error_output();
-  std::cout << "first frame (banner, working area, first menu): " << t.bytes_written()
-            << " bytes\n";
-  EXPECT_LE(t.bytes_written(), 2650u);
   ExpectBannerAndWorkingArea(t, 1, 8);
   EXPECT_FALSE(t.CursorVisible());
 

@@ -38,10 +38,8 @@ class QuotingTerminal : public ::testing::Test {
   }
 
   void ExpectIdleWhileWaiting(PtyTerminal& t) {
-    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
-    const long ticks = t.CpuTicks();
-    t.Settle(std::chrono::milliseconds{200});
-    EXPECT_LE(t.CpuTicks() - ticks, 2) << "waiting for a key must not spin";
+    EXPECT_TRUE(t.WaitUntil([&] { return t.WaitingWithoutTimeout(); }))
+        << "waiting for a key must sleep until a key comes, not spin";
   }
 
   void ExpectEndedWithReply(PtyTerminal& t, const std::string& reply) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -464,6 +465,25 @@ bool PtyTerminal::WaitingInPoll() const {
   std::string where;
   std::getline(wchan, where);
   return where.find("poll") != std::string::npos;
+}
+
+bool WaitsWithoutTimeout(const std::string& syscall_file) {
+  // "number arg1 arg2 ...": poll(fds, nfds, timeout), ppoll(fds, nfds, timeout*, ...).
+  std::ifstream file(syscall_file);
+  long number = -1;
+  std::string fds;
+  std::string nfds;
+  std::string timeout;
+  if (!(file >> number >> fds >> nfds >> timeout)) return false;
+  const unsigned long long value = std::stoull(timeout, nullptr, 16);
+#ifdef SYS_poll
+  if (number == SYS_poll) return static_cast<int>(value) < 0;
+#endif
+  return number == SYS_ppoll && value == 0;
+}
+
+bool PtyTerminal::WaitingWithoutTimeout() const {
+  return !exited_ && WaitsWithoutTimeout("/proc/" + std::to_string(pid_) + "/syscall");
 }
 
 long PtyTerminal::CpuTicks() const {

@@ -193,6 +193,9 @@ class PtyTerminal {
   pid_t pid() const { return pid_; }
   // The program sleeps in poll(), waiting for a key (read from /proc).
   bool WaitingInPoll() const;
+  // The program is in poll() with no timeout: nothing but input or a signal
+  // wakes it, so the wait costs no CPU (read from /proc).
+  bool WaitingWithoutTimeout() const;
   // The CPU time the program has used so far, in clock ticks.
   long CpuTicks() const;
 
@@ -236,6 +239,10 @@ class PtyTerminal {
   int bells_ = 0;
   std::string title_;
 };
+
+// The process or thread whose /proc/.../syscall file is named sits in poll()
+// or ppoll() with no timeout.
+bool WaitsWithoutTimeout(const std::string& syscall_file);
 
 // A model cell as the terminal should show it.
 ShownCell Shown(const Cell& cell);

@@ -3,15 +3,41 @@
 // working area cleared while another foreground is in force costs nothing.
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
+#include <set>
 #include <string>
 
 #include "terminal/frame_renderer.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/screens.h"
 
 namespace parrotly {
 namespace {
+
+// The rows (from 1) a terminal showing `before` paints while it takes
+// `bytes`, as libvterm reports the cells it writes.
+std::set<int> RowsPainted(const std::string& before, const std::string& bytes) {
+  VTerm* vt = vterm_new(kScreenRows, kScreenColumns);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vt, before.data(), before.size());
+  std::set<int> rows;
+  VTermScreenCallbacks callbacks{};
+  callbacks.damage = [](VTermRect rect, void* user) {
+    auto& painted = *static_cast<std::set<int>*>(user);
+    for (int r = rect.start_row; r < rect.end_row; ++r) painted.insert(r + 1);
+    return 1;
+  };
+  vterm_screen_set_callbacks(screen, &callbacks, &rows);
+  vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_CELL);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen);
+  vterm_free(vt);
+  return rows;
+}
 
 Frame GreenSpaces(std::uint8_t attribute) {
   Frame frame;
@@ -54,7 +80,8 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
 
 // Pressing 5 on the first menu: the second menu differs from the first in a
 // few cells only, and the viewport is cleared while the blinking prompt
-// colour is in force.
+// colour is in force. Only the rows that look different are painted (the
+// bytes it costs are a figure of make bench).
 TEST(ScreenBytes, TheSecondMenuCostsOnlyItsChangedCells) {
   testing::WholeRun run;
   run.WriteFile("CONFIG.OLX", "QuotedFile = OLD.MSG\r\nReplyFile = NEW.MSG\r\n");
@@ -69,7 +96,18 @@ TEST(ScreenBytes, TheSecondMenuCostsOnlyItsChangedCells) {
   std::string second;
   renderer.Render(run.frames()[0], {}, first);
   renderer.Render(run.frames()[1], {}, second);
-  EXPECT_LE(second.size(), 195u);
+  std::set<int> changed;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      if (!testing::LooksSame(testing::Shown(run.frames()[0].cells[r][c]),
+                              testing::Shown(run.frames()[1].cells[r][c]))) {
+        changed.insert(r + 1);
+      }
+    }
+  }
+  ASSERT_FALSE(changed.empty());
+  EXPECT_EQ(RowsPainted(first, second), changed)
+      << "a row that looks the same is not painted again";
 }
 
 }  // namespace

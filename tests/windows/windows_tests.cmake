@@ -15,14 +15,15 @@ target_link_libraries(parrotly_test_support PUBLIC parrotly_driver parrotly_wind
 parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-# Left out: what tests the POSIX back end or runs a program on a
-# pseudo-terminal, told by its folder or by what it includes, and the
-# MultiMail and mail front ends, POSIX programs of their own (multimail/, mail/).
+# Left out: what tests the POSIX back end, runs a program on a
+# pseudo-terminal or reads bytes with libvterm, told by its folder or by what
+# it includes, and the MultiMail and mail front ends, POSIX programs of their
+# own (multimail/, mail/).
 list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail)/")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX
-       "#include (\"posix/|\"tests/posix/|\"tests/support/pty_terminal|<(unistd|grp|pwd|termios|fcntl|poll|pty)\\.h>|<sys/)")
+       "#include (\"posix/|\"tests/posix/|\"tests/support/pty_terminal|<(unistd|grp|pwd|termios|fcntl|poll|pty|vterm)\\.h>|<sys/)")
   if(NOT posix_includes)
     list(APPEND PARROTLY_TEST_SOURCES ${source})
   endif()

@@ -85,11 +85,9 @@ std::string Unavailable() {
   return "";
 }
 
-// Skips on a developer machine without the toolchain; CI must run them. The
-// sanitizer build leaves them to the default build.
+// Skips on a developer machine without the toolchain; CI must run them.
 #define REQUIRE_WINE()                                                          \
   do {                                                                          \
-    if (!PARROTLY_WINE_RUNS) GTEST_SKIP() << "checked in the default build";    \
     const std::string why = Unavailable();                                      \
     if (!why.empty()) {                                                         \
       if (std::getenv("CI") != nullptr) FAIL() << "CI must run these: " << why; \
