@@ -1,12 +1,14 @@
 #pragma once
 
-// MultiMail's console charset, and the conversions between it, the screen's
-// code page 437 and the locale's charset (the C library's iconv).
+// MultiMail's console charset, and how its text shows on the screen's code
+// page 437.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "editor/charset_conversion.h"
 
 namespace parrotly::multimail {
 
@@ -35,23 +37,8 @@ bool HasBoxCharacters(MailCharset charset);
 // Latin-1 character without a code page 437 form as '?'.
 std::string ScreenText(MailCharset charset, std::string_view text);
 
-struct Conversion {
-  enum class Status {
-    kDone,
-    kUnknownCharset,  // iconv knows one of the two names not
-    kInvalidInput,    // the bytes are not text in the charset they came in
-    kNoForm,          // a character has no form in the target (strict only)
-  };
-  Status status = Status::kDone;
-  std::string text;
-  std::size_t replaced = 0;  // characters transliterated or made '?'
-};
-
-// Converts bytes from one charset to another. Strict: any character without a
-// form in the target fails the conversion. Replacing: such a character is
-// transliterated where the C library knows a stand-in ("EUR" for the euro
-// sign), else '?', and counted.
-Conversion Convert(std::string_view from, std::string_view to, std::string_view bytes,
-                   bool replacing);
+// The conversions are the editor round's: the names stay usable here.
+using editor::Conversion;
+using editor::Convert;
 
 }  // namespace parrotly::multimail

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <utility>
 
+#include "posix/posix_io.h"
 #include "posix/unique_fd.h"
 
 namespace parrotly {
@@ -64,7 +67,94 @@ void PutTimesBack(int fd, const struct stat& was) {
   ::futimens(fd, times);
 }
 
+// A name for a file of our own in the folder, unused so far.
+std::string TemporaryName(int attempt) {
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ".parrotly-" + std::to_string(::getpid()) + "-" + std::to_string(ticks) + "-" +
+         std::to_string(attempt);
+}
+
+// Gives an unnamed file the name `as` in the folder; false with errno set.
+bool LinkUnnamed(int fd, int dir, const std::string& as) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), dir, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Without /proc; this one needs a privilege most runs do not have.
+  return ::linkat(fd, "", dir, as.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 }  // namespace
+
+FileReplacement::FileReplacement(UniqueFd dir, UniqueFd file, std::string temporary)
+    : dir_(std::move(dir)), file_(std::move(file)), temporary_(std::move(temporary)) {}
+
+FileReplacement::~FileReplacement() {
+  if (!temporary_.empty() && dir_.get() >= 0) ::unlinkat(dir_.get(), temporary_.c_str(), 0);
+}
+
+std::optional<FileReplacement> FileReplacement::Create(UniqueFd dir, mode_t mode, int& error) {
+  // An unnamed file is given its name through /proc; without /proc (a bare
+  // chroot) it could never be linked in.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    UniqueFd file(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (file.get() >= 0) return FileReplacement(std::move(dir), std::move(file), {});
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      error = errno;
+      return std::nullopt;
+    }
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(attempt);
+    UniqueFd file(::openat(dir.get(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
+    if (file.get() >= 0) return FileReplacement(std::move(dir), std::move(file), std::move(name));
+    if (errno != EEXIST) break;
+  }
+  error = errno;
+  return std::nullopt;
+}
+
+int FileReplacement::Place(const std::string& name) {
+  // The bytes reach the disk before the name does, so that a crash of the
+  // machine cannot leave an empty file in place of the old one.
+  if (const int error = Sync(file_.get()); error != 0) return error;
+  const int dir = dir_.get();
+  if (!temporary_.empty()) {
+    if (::renameat(dir, temporary_.c_str(), dir, name.c_str()) != 0) return errno;
+    temporary_.clear();
+    return 0;
+  }
+  // No file of that name: the new one appears at once, whole.
+  if (LinkUnnamed(file_.get(), dir, name)) return 0;
+  if (errno != EEXIST) return errno;
+  // One there to replace: a name of our own, then a rename over the old one.
+  // Only a SIGKILL in the moment between the two leaves that name behind.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string own = TemporaryName(attempt);
+    if (LinkUnnamed(file_.get(), dir, own)) {
+      if (::renameat(dir, own.c_str(), dir, name.c_str()) == 0) return 0;
+      const int error = errno;
+      ::unlinkat(dir, own.c_str(), 0);
+      return error;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return errno;
+  int error = 0;
+  std::optional<FileReplacement> file = FileReplacement::Create(std::move(dir), 0600, error);
+  if (!file) return error;
+  if (!WriteAll(file->fd(), bytes)) return errno == 0 ? EIO : errno;
+  if (::fchmod(file->fd(), mode) != 0) return errno;
+  return file->Place(name);
+}
 
 InPlaceWrite WriteInPlace(const std::string& path, std::string_view bytes) {
   using Outcome = InPlaceWrite::Outcome;

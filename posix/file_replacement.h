@@ -3,10 +3,46 @@
 // Writing a host file over one that is there, so that a failure on the way
 // (a full disk, a file-size limit) never leaves the old text cut short.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "posix/unique_fd.h"
+
 namespace parrotly {
+
+// A new file in a folder that takes the place of a name there only once it
+// is whole, so that a full disk, a file-size limit or a kill on the way leave
+// the old file byte for byte. It is unnamed (O_TMPFILE) where the file system
+// has such files, so even SIGKILL leaves nothing behind; else a hidden
+// ".parrotly-PID-..." file, removed when the replacement is dropped.
+class FileReplacement {
+ public:
+  // The new file in dir, with the mode (less the umask); none, with errno in
+  // error, when the folder takes no new file.
+  static std::optional<FileReplacement> Create(UniqueFd dir, mode_t mode, int& error);
+  FileReplacement(FileReplacement&&) noexcept = default;
+  FileReplacement& operator=(FileReplacement&&) noexcept = default;
+  ~FileReplacement();
+
+  int fd() const { return file_.get(); }
+  // Syncs the bytes, then puts the file in place of name in the folder: 0,
+  // or the errno that kept it out (the old file is then as it was).
+  int Place(const std::string& name);
+
+ private:
+  FileReplacement(UniqueFd dir, UniqueFd file, std::string temporary);
+  UniqueFd dir_;
+  UniqueFd file_;
+  std::string temporary_;  // the hidden name, while there is one
+};
+
+// Replaces the file at path by one holding bytes, with the permission bits
+// of mode, through a FileReplacement: 0, or the errno of the failure, when
+// the old file is as it was. A path with no file yet gets a new one.
+int ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 
 // What a write in place did to the file.
 struct InPlaceWrite {

@@ -17,6 +17,7 @@
 
 #include "console/failure.h"
 #include "console/string_rules.h"
+#include "posix/file_replacement.h"
 #include "posix/unique_fd.h"
 
 namespace parrotly {
@@ -315,47 +316,6 @@ void CheckReplaceable(int dir, const std::string& name, const LockLook& locked) 
   if (locked(probe.get(), Access::kOutput)) throw Failure(kPermissionDenied);
 }
 
-// A name for a file of our own in the directory, unused so far.
-std::string TemporaryName(int attempt) {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".parrotly-" + std::to_string(::getpid()) + "-" + std::to_string(ticks) + "-" +
-         std::to_string(attempt);
-}
-
-// A new file in the directory that nobody sees until it is linked in: an
-// unnamed one where the file system has them (nothing is left behind, even
-// by SIGKILL), else a hidden named one. `named` gets the name of the latter.
-UniqueFd CreateTemporary(int dir, mode_t mode, std::string& named) {
-  // An unnamed file is given its name through /proc; without /proc (a bare
-  // chroot) it could never be linked in.
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    UniqueFd file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (file.get() >= 0) return file;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseCreateError(errno);
-  }
-  UniqueFd file;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(attempt);
-    file.Reset(::openat(dir, name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
-    if (file.get() >= 0) {
-      named = name;
-      return file;
-    }
-    if (errno != EEXIST) break;
-  }
-  RaiseCreateError(errno);
-}
-
-// Gives an unnamed file the name `as` in the directory; false with errno set.
-bool LinkUnnamed(int fd, int dir, const std::string& as) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), dir, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  // Without /proc; this one needs a privilege most runs do not have.
-  return ::linkat(fd, "", dir, as.c_str(), AT_EMPTY_PATH) == 0;
-}
-
 int PlacingFailure(int error) {
   return error == ENOSPC || error == EDQUOT ? kDiskFull : kPathFileAccessError;
 }
@@ -390,9 +350,9 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
       }
       // Left without waiting: see Write.
       if (Locked(file.get(), true)) throw Failure(kPermissionDenied);
-      output.in_place = true;
-      const int fd = file.release();
+      const int fd = file.get();
       output.fd = fd;
+      output.in_place = std::move(file);
       outputs_.push_back(std::move(output));
       return fd;
     }
@@ -406,18 +366,21 @@ HostFile HostFileSystem::OpenOutput(const DosPath& path) {
     output.name = LowerCase(path.parts.back());
   }
 
-  UniqueFd file = CreateTemporary(dir, 0666, output.temporary);
+  int error = 0;
+  std::optional<FileReplacement> replacement =
+      FileReplacement::Create(std::move(located.dir), 0666, error);
+  if (!replacement) RaiseCreateError(error);
+  const int fd = replacement->fd();
   if (old) {
     // The reply keeps the old file's permission bits (not its set-id bits),
     // and its owner where this process may give it one.
-    ::fchmod(file.get(), old->st_mode & 0777);
+    ::fchmod(fd, old->st_mode & 0777);
     if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(file.get(), old->st_uid, old->st_gid);
+      [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
     }
   }
-  output.dir = std::move(located.dir);
-  const int fd = file.release();
   output.fd = fd;
+  output.replacement = std::move(replacement);
   outputs_.push_back(std::move(output));
   return fd;
 }
@@ -471,51 +434,21 @@ void HostFileSystem::Close(HostFile file) {
     ::close(fd);
     return;
   }
-  if (found->in_place) {
-    Discard(file);  // nothing to put anywhere: the bytes are written
+  if (!found->replacement) {
+    outputs_.erase(found);  // nothing to put anywhere: the bytes are written
     return;
   }
   try {
     CheckStop();
-    Place(fd, *found);
+    if (const int error = found->replacement->Place(found->name); error != 0) {
+      throw Failure(PlacingFailure(error));
+    }
   } catch (...) {
     Discard(file);
     throw;
   }
-  outputs_.erase(found);
   // Errors of the final close are not reported: the reply is in place by then.
-  ::close(fd);
-}
-
-void HostFileSystem::Place(int fd, const Output& output) {
-  // The bytes reach the disk before the name does, so that a crash of the
-  // machine cannot leave an empty reply in place of the old one.
-  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    throw Failure(PlacingFailure(errno));
-  }
-  const int dir = output.dir.get();
-  if (!output.temporary.empty()) {
-    if (::renameat(dir, output.temporary.c_str(), dir, output.name.c_str()) != 0) {
-      throw Failure(PlacingFailure(errno));
-    }
-    return;
-  }
-  // No file of that name: the reply appears at once, whole.
-  if (LinkUnnamed(fd, dir, output.name)) return;
-  if (errno != EEXIST) throw Failure(PlacingFailure(errno));
-  // One there to replace: a name of our own, then a rename over the old one.
-  // Only a SIGKILL in the moment between the two leaves that name behind.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(attempt);
-    if (LinkUnnamed(fd, dir, name)) {
-      if (::renameat(dir, name.c_str(), dir, output.name.c_str()) == 0) return;
-      const int error = errno;
-      ::unlinkat(dir, name.c_str(), 0);
-      throw Failure(PlacingFailure(error));
-    }
-    if (errno != EEXIST) throw Failure(PlacingFailure(errno));
-  }
-  throw Failure(kPathFileAccessError);
+  outputs_.erase(found);
 }
 
 std::vector<HostFileSystem::Output>::iterator HostFileSystem::FindOutput(int fd) {
@@ -527,10 +460,10 @@ void HostFileSystem::Discard(HostFile file) {
   const int fd = Descriptor(file);
   const auto found = FindOutput(fd);
   if (found != outputs_.end()) {
-    if (!found->temporary.empty()) ::unlinkat(found->dir.get(), found->temporary.c_str(), 0);
-    outputs_.erase(found);
+    outputs_.erase(found);  // closes it, and drops a hidden new file
+  } else {
+    ::close(fd);
   }
-  ::close(fd);
 }
 
 }  // namespace parrotly

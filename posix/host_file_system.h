@@ -3,11 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "console/file_system.h"
+#include "posix/file_replacement.h"
 #include "posix/unique_fd.h"
 
 namespace parrotly {
@@ -115,15 +117,13 @@ class HostFileSystem : public FileSystem {
  private:
   // An output until it is closed or discarded.
   struct Output {
-    int fd = -1;            // the new file, or the device or pipe
-    UniqueFd dir;           // the directory that gets the file
-    std::string name;       // the entry the file goes to
-    std::string temporary;  // a named new file, where unnamed ones are not to be had
-    bool in_place = false;  // a device or pipe, written where it is
+    int fd = -1;                                 // what the handle is
+    std::optional<FileReplacement> replacement;  // the new file, to be put in place
+    UniqueFd in_place;                           // or a device or pipe, written where it is
+    std::string name;                            // the entry the file goes to
   };
 
   void CheckStop() const;
-  void Place(int fd, const Output& output);
   // A conflicting lock held through another open, waited for a moment.
   bool Locked(int fd, bool for_output) const;
 

@@ -1,0 +1,95 @@
+#pragma once
+
+// The editor round of a front end that sits between a reader and the user's
+// editor (parrotly-mm for MultiMail, parrotly-mail for mail and news
+// readers): the text Parrotly made goes into the reader's file, the user's
+// editor ($VISUAL, else $EDITOR, else vi) opens it, in the locale's charset
+// where the file's is another, and what the editor saves goes back, so that
+// the reader sees a written letter as written and an abandoned one as left
+// alone. Whatever goes wrong, the editor still opens and no text is lost.
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parrotly::editor {
+
+// The front end's voice: one line to the user, without the program's name
+// or a line end (the front end adds them).
+using Tell = std::function<void(const std::string& line)>;
+
+// The file's charset and the editor's, when the editor is to get the text in
+// its own (MultiMail's Latin-1 or CP437 file, a UTF-8 locale).
+struct CharsetPolicy {
+  std::string file;        // iconv's name of the file's charset
+  std::string file_shown;  // the same as the user writes it ("Latin-1")
+  std::string editor;      // the locale's charset (iconv's name)
+};
+
+// How the reader tells a saved file from one left alone, by its
+// modification time. Either way the round gives the file the reader's time
+// back when the editor did not save.
+enum class SaveSign {
+  kTimeChanged,  // any change of the time (mail and news readers)
+  kSecondLater,  // a later time in whole seconds (MultiMail): a save moves
+                 // it past the reader's by a second at least
+};
+
+// What a front end hands over.
+struct Round {
+  std::string path = {};
+  // The file as the reader left it; none: the reader named a file not there
+  // yet (a new letter), which the editor may create.
+  std::optional<struct stat> original = {};
+  std::string on_disk;   // its bytes
+  std::string new_text;  // the text for the editor (on_disk when nothing changed)
+  std::optional<CharsetPolicy> charset = {};  // none: the editor gets the bytes as they are
+  SaveSign save_sign = SaveSign::kTimeChanged;
+  // Set in the editor's environment, so that an editor setting that names
+  // the front end itself cannot start it again and again.
+  std::string editing_variable = {};
+  std::string editor_command = {};  // empty: EditorCommand()
+};
+
+// What the round hands back.
+struct RoundEnd {
+  int editor_status = 0;   // the editor's exit status; 128 + N when signal N ended it
+  bool editor_ran = true;  // false: it could not be started (sh's 127, a failed fork)
+  bool saved = false;      // the editor saved the file
+};
+
+// $VISUAL, else $EDITOR, else vi. It may carry options and is read by the
+// shell, as other programs read these variables.
+std::string EditorCommand();
+
+// Runs the editor command on the file and waits for it, with the terminal's
+// own interrupt (Ctrl+C, Ctrl+\) left to the editor. Says so when it cannot
+// be run.
+RoundEnd RunEditor(const std::string& path, const std::string& editor,
+                   const std::string& editing_variable, const Tell& tell);
+
+// The whole round: new_text written into the file (in the editor's charset),
+// the editor run, what it saved turned back into the file's charset, the
+// time set as the reader reads it.
+RoundEnd EditorRound(const Round& round, const Tell& tell);
+
+// The whole content of a file; none, with the errno in error, when it cannot
+// be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, int& error);
+
+// What a write of the file did, as the user is told it.
+struct Unwritten {
+  std::string told;       // "cannot write PATH: WHY", and what became of the file
+  bool as_it_was = true;  // the file's text and time are as before
+};
+
+// Replaces the file by one holding bytes, through a new file beside it that
+// takes its place only when whole, with the permission bits of mode. A folder
+// that takes no new files gets the file written where it stands, never cut
+// short (see WriteInPlace). None when written.
+std::optional<Unwritten> WriteFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+}  // namespace parrotly::editor
