@@ -36,4 +36,10 @@ std::unique_ptr<Platform> OpenPlatform();
 // Windows (so quoting and spaces come through as a batch file gives them).
 std::string CommandLineText(int argc, char** argv);
 
+// The command line's one argument, where a flag such as --help would stand:
+// argv[1] when it is the only one on POSIX; on Windows the command tail
+// without the blanks around it. Empty when there is none (or, on POSIX, more
+// than one).
+std::string SoleArgument(int argc, char** argv);
+
 }  // namespace parrotly

@@ -2,8 +2,11 @@
 // made for.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "about/program_flags.h"
 #include "console/failure.h"
 #include "console/platform.h"
 #include "console/standard_output.h"
@@ -14,6 +17,19 @@
 namespace {
 
 using namespace parrotly;
+
+constexpr ProgramAbout kAbout{
+    .name = "parrotly",
+    .usage = "usage: parrotly CONFIG",
+    .description =
+        "Starts a reply for an offline mail reader. CONFIG is the reader's\n"
+        "configuration file (a path ending in a backslash means its Config.Olx),\n"
+        "which names the work directory, the message being answered and the reply\n"
+        "file. Parrotly shows a menu of four quoting styles and writes the reply;\n"
+        "then the mail reader's script opens an editor on it. Keys may come from a\n"
+        "pipe: printf 1 | parrotly Config.Olx writes a Simple reply.\n"
+        "The manual (man parrotly; PARROTLY.TXT on Windows) has every rule.\n",
+};
 
 void Run(const std::string& command_line) {
   const std::unique_ptr<Platform> platform = OpenPlatform();
@@ -40,6 +56,10 @@ void Run(const std::string& command_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for help or the version: answered before any screen or terminal mode.
+  if (const std::optional<int> code = AnswerProgramFlag(SoleArgument(argc, argv), kAbout)) {
+    return *code;
+  }
   const std::string command_line = CommandLineText(argc, argv);
   try {
     Run(command_line);

@@ -124,6 +124,13 @@ class Run {
     }
     handed_on_ = true;
     if (values_.error_trap == ErrorTrap::ToHelpScreen) {
+      // Shown once the terminal is given back, even if the help page is cut short.
+      if (values_.ConfigPath.empty()) {
+        Tell("no configuration was named", "", FailureMessage(failure.number()));
+      } else {
+        Tell("cannot read the configuration ", values_.ConfigPath,
+             FailureMessage(failure.number()));
+      }
       step_ = kHelpScreenStep;
       Guarded([&] {
         ConfigErrorScreen(devices_.screen);
@@ -164,12 +171,12 @@ class Run {
     }
   }
 
-  // The one line a script's user sees of a reply that was not written; the
-  // failure regime itself stays silent about it.
-  void TellReplyNotWritten(std::string_view why) const {
-    std::string line = "the reply was not written to ";
-    line += values_.names.WorkDir;
-    line += values_.names.ReplyFile;
+  // The one line on standard error that names what failed and why: the
+  // configuration that could not be read, a reply that was not written. The
+  // failure regime itself shows nothing more of it.
+  void Tell(std::string_view what, std::string_view path, std::string_view why) const {
+    std::string line(what);
+    line += path;
     line += ": ";
     line += why;
     Tell(line);
@@ -180,6 +187,10 @@ class Run {
   void Tell(std::string_view line) const {
     if (devices_.standard_error == nullptr) return;
     devices_.standard_error->Write(MessageLine("parrotly", line));
+  }
+
+  void TellReplyNotWritten(std::string_view why) const {
+    Tell("the reply was not written to ", values_.names.WorkDir + values_.names.ReplyFile, why);
   }
 
   const RunDevices& devices_;

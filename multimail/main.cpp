@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "about/program_flags.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
 #include "editor/editor_round.h"
@@ -33,7 +34,18 @@ namespace {
 using namespace parrotly;
 using namespace parrotly::multimail;
 
-constexpr std::string_view kUsage = "usage: parrotly-mm [--charset CP437|Latin-1] FILE\n";
+constexpr ProgramAbout kAbout{
+    .name = "parrotly-mm",
+    .usage = "usage: parrotly-mm [--charset CP437|Latin-1] FILE",
+    .description =
+        "MultiMail's editor (editor: parrotly-mm in .mmailrc). When FILE starts\n"
+        "with the marker header that the .mmailrc lines QuoteHead and InetQuote\n"
+        "write, Parrotly's menu of quoting styles comes up and the chosen header\n"
+        "goes above the quoted lines. Then $VISUAL, else $EDITOR, else vi opens\n"
+        "FILE. --charset names MultiMail's console charset; without it the\n"
+        "Charset: line of .mmailrc tells, else it is Latin-1.\n"
+        "The manual page parrotly-mm(1) has every rule.\n",
+};
 // Set for the editor that parrotly-mm starts, so that an editor setting that
 // names parrotly-mm itself cannot start it again and again.
 constexpr const char* kEditingVariable = "PARROTLY_MM_EDITING";
@@ -205,9 +217,10 @@ int main(int argc, char** argv) {
   // Under a file-size limit a write fails as on a full disk, instead of
   // ending the run before the editor opens.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<int> code = AnswerProgramFlag(argc, argv, kAbout)) return *code;
   const std::optional<Options> options = ReadOptions(argc, argv);
   if (!options) {
-    WriteAll(STDERR_FILENO, kUsage);
+    WriteAll(STDERR_FILENO, std::string(kAbout.usage) + "\n");
     return 2;
   }
   return Run(*options);

@@ -180,4 +180,8 @@ std::string CommandLineText(int argc, char** argv) {
   return text;
 }
 
+std::string SoleArgument(int argc, char** argv) {
+  return argc == 2 ? std::string(argv[1]) : std::string();
+}
+
 }  // namespace parrotly

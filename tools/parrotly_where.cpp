@@ -14,10 +14,12 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "about/program_flags.h"
 #include "console/dos_names.h"
 #include "console/failure.h"
 #include "console/string_rules.h"
@@ -30,6 +32,18 @@
 namespace {
 
 using namespace parrotly;
+
+constexpr ProgramAbout kAbout{
+    .name = "parrotly-where",
+    .usage = "usage: parrotly-where reply CONFIG | parrotly-where dos-name DIR",
+    .description =
+        "Tells scripts what Parrotly knows about names on this host:\n"
+        "  reply CONFIG        the host file the reply goes to when parrotly CONFIG\n"
+        "                      runs in this directory\n"
+        "  dos-name DIR        the DOS name of the directory DIR (Parrotly runs only\n"
+        "                      in a directory that has one)\n"
+        "Prints one line and exits 0; else says why on standard error and exits 1.\n",
+};
 
 // Why the answer cannot be given, on standard error: the names in it come
 // from the configuration and the command line, so their control bytes are
@@ -86,9 +100,10 @@ int DosName(const std::filesystem::path& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> code = AnswerProgramFlag(argc, argv, kAbout)) return *code;
   const std::string_view what = argc == 3 ? argv[1] : "";
   if (what == "reply") return Reply(argv[2]);
   if (what == "dos-name") return DosName(argv[2]);
-  std::cerr << "usage: parrotly-where reply CONFIG | parrotly-where dos-name DIR\n";
+  std::cerr << kAbout.usage << "\n";
   return 2;
 }

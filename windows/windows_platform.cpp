@@ -92,12 +92,23 @@ std::string CommandTail(std::wstring_view command_line) {
   return tail;
 }
 
+std::string SoleArgumentOfTail(std::string_view tail) {
+  constexpr std::string_view kBlanks = " \t";
+  const auto first = tail.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return std::string(tail.substr(first, tail.find_last_not_of(kBlanks) - first + 1));
+}
+
 std::unique_ptr<Platform> OpenPlatform() {
   return std::make_unique<WindowsPlatform>();
 }
 
 std::string CommandLineText(int, char**) {
   return CommandTail(::GetCommandLineW());
+}
+
+std::string SoleArgument(int, char**) {
+  return SoleArgumentOfTail(CommandTail(::GetCommandLineW()));
 }
 
 }  // namespace parrotly

@@ -65,4 +65,8 @@ class WindowsPlatform : public Platform {
 // page 437 become "?".
 std::string CommandTail(std::wstring_view command_line);
 
+// The tail without the blanks that part it from the program name and end it:
+// where a flag such as --help stands (a batch line may end in a blank).
+std::string SoleArgumentOfTail(std::string_view tail);
+
 }  // namespace parrotly

@@ -85,6 +85,7 @@ std::vector<std::pair<std::string, std::string>> Files(const std::filesystem::pa
 struct ModelRun {
   std::vector<Frame> waits;  // the screen at each wait for a key
   Frame end;                 // the screen the run leaves
+  std::string error_output;  // what it wrote on standard error
 };
 
 // The same run in process, as on a terminal that is both input and output,
@@ -102,6 +103,7 @@ ModelRun RunModel(const std::filesystem::path& dir, const std::string& command_l
   };
   run.Run(command_line);
   model.end = run.Now();
+  model.error_output = run.error_output().bytes;
   return model;
 }
 
@@ -204,7 +206,7 @@ TEST_P(RealTerminal, ShowsTheModelAtEveryWaitAndLeavesTheSameFiles) {
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_EQ(t.CursorRow(), model.end.cursor_row - FirstModelRow(t) + 1);
   EXPECT_EQ(t.CursorColumn(), std::min(model.end.cursor_column, kScreenColumns));
-  EXPECT_EQ(t.error_output(), "");
+  EXPECT_EQ(t.error_output(), model.error_output);
 
   EXPECT_EQ(Files(real_dir), Files(model_dir));
   EXPECT_EQ(std::filesystem::exists(real_dir / "work" / "new.msg"), walk.replies);

@@ -48,7 +48,7 @@ TEST(ConfigErrorScreenTerminal, BoxAndHelpPageOnAnEightyByTwentyFiveTerminal) {
   EXPECT_EQ(t.CursorRow(), 7);
   EXPECT_EQ(t.CursorColumn(), 1);
   EXPECT_EQ(t.RowText(3).substr(33, 13), "Parrotly v1.0");
-  EXPECT_EQ(t.error_output(), "");
+  EXPECT_EQ(t.error_output(), "parrotly: cannot read the configuration NONE.CFG: File not found\n");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
   EXPECT_TRUE(t.CursorVisible());
   ExpectCursorAt(t, frames.back());
   EXPECT_TRUE(t.output().ends_with("\x1b[0m"));
-  EXPECT_EQ(t.error_output(), "");
+  EXPECT_EQ(t.error_output(), "parrotly: no configuration was named: Bad file name or number\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalRun, ::testing::Values(25, 24));

@@ -34,5 +34,25 @@ TEST(CommandTail, IsTheRawTextAfterTheProgramName) {
   }
 }
 
+TEST(SoleArgumentOfTail, IsTheTailWithoutTheBlanksAroundIt) {
+  const struct {
+    const char* name;
+    std::string tail;
+    std::string argument;
+  } cases[] = {
+      {"a flag after the program name", " --help", "--help"},
+      {"a batch line ending in a blank", " /? ", "/?"},
+      {"tabs", "\t-h\t", "-h"},
+      {"two words stay two", " --help me", "--help me"},
+      {"quotes kept", " \"--version\"", "\"--version\""},
+      {"blanks only", "   ", ""},
+      {"nothing", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SoleArgumentOfTail(c.tail), c.argument);
+  }
+}
+
 }  // namespace
 }  // namespace parrotly

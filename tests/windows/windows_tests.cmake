@@ -11,7 +11,7 @@ add_subdirectory(${PARROTLY_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "/pty_terminal\\.cpp$")  # a POSIX pseudo-terminal
 add_library(parrotly_test_support STATIC ${support})
-target_link_libraries(parrotly_test_support PUBLIC parrotly_driver parrotly_windows gtest)
+target_link_libraries(parrotly_test_support PUBLIC parrotly_driver parrotly_windows parrotly_about gtest)
 parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)

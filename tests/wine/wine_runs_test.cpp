@@ -345,6 +345,31 @@ TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   EXPECT_EQ(windows_run.exit_code(), 0);
   EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
   EXPECT_TRUE(windows_run.ModesRestored());
+  EXPECT_EQ(linux_run.error_output(),
+            "parrotly: cannot read the configuration NONE.CFG: File not found\n");
+  EXPECT_EQ(windows_run.error_output(), "parrotly: cannot read the configuration " +
+                                            windows_root.dos() + "NONE.CFG: File not found\n");
+}
+
+// Asked for help or the version, parrotly.exe answers on standard output as
+// the Linux build does, in CR LF lines, and touches no console.
+TEST(WineRuns, HelpAndVersionFlags) {
+  REQUIRE_WINE();
+  TempDir linux_root;
+  DriveCFolder windows_root;
+  for (const char* flag : {"--version", "/?", "-h"}) {
+    SCOPED_TRACE(flag);
+    PtyTerminal linux_run(PtyOptions().Arguments({flag}).In(linux_root.path()).StdoutPiped());
+    PtyTerminal windows_run(WindowsRun({flag}, windows_root.path()).StdoutPiped());
+    ASSERT_TRUE(linux_run.WaitForExit());
+    ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+    EXPECT_EQ(windows_run.exit_code(), 0);
+    std::string want;
+    for (const char c : linux_run.piped_output())
+      want += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(windows_run.piped_output(), want);
+    EXPECT_TRUE(windows_run.ModesRestored());
+  }
 }
 
 // The row the text stands on, 0 when none.

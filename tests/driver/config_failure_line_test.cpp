@@ -1,0 +1,67 @@
+// When the configuration cannot be read, the error box and help page are all
+// the screen shows; one line on standard error then names the path that was
+// tried and why, as the reply's line does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_fixture.h"
+
+namespace parrotly::testing {
+namespace {
+
+TEST(ConfigurationFailureLine, NamesThePathAndWhy) {
+  const struct {
+    const char* name;
+    const char* command_line;
+    bool config_there;
+    bool reads_fail;
+    const char* line;
+  } cases[] = {
+      {"no such folder", "C:\\HOME\\ME\\OLX\\CONFIG.OLX", false, false,
+       "parrotly: cannot read the configuration C:\\HOME\\ME\\OLX\\CONFIG.OLX: Path not found\n"},
+      {"no such file, its folder appended to", "c:\\olx\\", false, false,
+       "parrotly: cannot read the configuration C:\\OLX\\Config.Olx: File not found\n"},
+      {"a relative name", "none.cfg", false, false,
+       "parrotly: cannot read the configuration NONE.CFG: File not found\n"},
+      {"no path at all", "   ", false, false,
+       "parrotly: no configuration was named: Bad file name or number\n"},
+      {"the host refuses the read", "C:\\OLX\\", true, true,
+       "parrotly: cannot read the configuration C:\\OLX\\Config.Olx: Path/File access error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeRun rig;
+    rig.MakeDirectory("OLX");
+    if (c.config_there) rig.WriteTypicalSetting();
+    rig.file_system().reads_fail = c.reads_fail;
+    rig.keys().ThenType("\r").ThenType("\r");
+    rig.Run(c.command_line);
+    EXPECT_TRUE(rig.ShowedHelpScreen());
+    EXPECT_EQ(rig.output().bytes, "") << "nothing else is said";
+    EXPECT_EQ(rig.error_output().bytes, c.line);
+  }
+}
+
+// The line is written as the help page begins, so a run cut short there
+// still tells; once, however the page ends.
+TEST(ConfigurationFailureLine, ComesOnceEvenWhenTheHelpPageIsCutShort) {
+  WholeRun rig;
+  rig.Run("C:\\NONE.CFG");  // no keys: input ends at the first prompt
+  EXPECT_EQ(rig.error_output().bytes,
+            "parrotly: cannot read the configuration C:\\NONE.CFG: File not found\n");
+}
+
+// A readable configuration says nothing.
+TEST(ConfigurationFailureLine, NoneWhenTheConfigurationIsRead) {
+  WholeRun rig;
+  rig.WriteTypicalSetting();
+  rig.keys().Type("1");
+  rig.Run();
+  EXPECT_TRUE(rig.Finished());
+  EXPECT_EQ(rig.error_output().bytes, "");
+}
+
+}  // namespace
+}  // namespace parrotly::testing
