@@ -1,19 +1,25 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build program demo test deps asan lint clean install fuzz-build fuzz bench windows
+.PHONY: all build program demo test deps deps-build asan lint clean install fuzz-build \
+	fuzz bench windows deb
 
 JOBS ?= $(shell nproc)
 
 all: build
 
+# What the programs need to build (CMake, Ninja, a compiler, libtinfo) ...
+deps-build:
+	@bash scripts/install-deps.sh build
+
+# ... and what make test needs on top (the test, fuzz and Windows tools).
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
 build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-# The program and its helper alone, without the test suite.
-program: deps
+# The programs alone, without the test suite or its tools.
+program: deps-build
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where parrotly-mm
 
@@ -56,11 +62,16 @@ bench: program
 
 # Static checks (clang-tidy, cppcheck); not part of make test.
 lint: build
-	@bash scripts/install-deps.sh clang-tidy cppcheck
+	@bash scripts/install-deps.sh test clang-tidy cppcheck
 	@bash scripts/lint.sh
 
 install: program
 	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, build/deb/parrotly_VERSION_ARCH.deb, checked by lintian.
+deb:
+	@bash scripts/install-deps.sh deb
+	@bash scripts/deb.sh
 
 clean:
 	rm -rf build
