@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build program demo test deps deps-build asan lint clean install fuzz-build \
+.PHONY: all build program demo demo-mm test deps deps-build asan lint clean install fuzz-build \
 	fuzz bench windows deb
 
 JOBS ?= $(shell nproc)
@@ -29,6 +29,12 @@ asan: deps
 
 demo: program
 	@bash scripts/demo.sh
+
+# The real MultiMail on the sample packet (examples/PERCH.QWK), with
+# parrotly-mm as its editor, in a private $$MMAIL under build/.
+demo-mm: program
+	@bash scripts/install-deps.sh build multimail
+	@bash scripts/demo-mm.sh
 
 test: build asan fuzz-build windows
 	@bash scripts/windows.sh wine

@@ -41,58 +41,22 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Padded(std::string text, std::size_t size) {
-  text.resize(size, ' ');
-  return text;
-}
-
 // The message being answered, in code page 437 as a QWK packet carries it
 // (0x82 is e acute). Short lines, so MultiMail quotes each on its own.
 const std::vector<std::string> kMessage = {
     "Hi Marta,", "", "They like sunflower seeds best.", "The caf\x82 sells them.", "Joe",
 };
 
-// CONTROL.DAT and MESSAGES.DAT of a one-message QWK packet for board PERCH,
-// zipped as MultiMail expects it.
+// A one-message QWK packet for board PERCH, made by the generator that makes
+// the shipped sample packet.
 void WriteQwkPacket(const TempDir& dir, const fs::path& packet) {
-  const std::vector<std::string> control = {"The Parrot's Perch BBS",
-                                            "Lyon",
-                                            "555-014-2790",
-                                            "Sysop",
-                                            "00000,PERCH",
-                                            "12-20-2026,10:00:00",
-                                            "MARTA LINDQVIST",
-                                            "",
-                                            "0",
-                                            "1",
-                                            "0",
-                                            "0",
-                                            "Main Board",
-                                            "",
-                                            "",
-                                            ""};
-  std::string control_dat;
-  for (const auto& line : control) control_dat += line + "\r\n";
-
   std::string text;
-  for (const auto& line : kMessage) text += line + kQwkLineEnd;
-  text = Padded(text, (text.size() + 127) / 128 * 128);
-  const std::size_t blocks = 1 + text.size() / 128;
-  std::string header = " " + Padded("1", 7) + "12-20-26" + "10:00" + Padded("MARTA LINDQVIST", 25) +
-                       Padded("JOE RAMIREZ", 25) + Padded("Feeding wild parrots", 25) +
-                       Padded("", 12) + Padded("0", 8) + Padded(std::to_string(blocks), 6);
-  header += '\xe1';                    // active
-  header += std::string("\0\0", 2);    // conference 0
-  header += std::string("\x01\0", 2);  // logical number 1
-  header += ' ';
-  ASSERT_EQ(header.size(), 128u);
-  const std::string messages = Padded("Produced by Parrotly's tests", 128) + header + text;
-
-  dir.Write("qwk/CONTROL.DAT", control_dat);
-  dir.Write("qwk/MESSAGES.DAT", messages);
-  const std::string zip = "cd '" + (dir.path() / "qwk").string() + "' && zip -jq '" +
-                          packet.string() + "' CONTROL.DAT MESSAGES.DAT";
-  ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
+  for (const auto& line : kMessage) text += line + "\n";
+  const fs::path message = dir.Write("qwk/message.txt", text);
+  const std::string make = "bash '" PARROTLY_SOURCE_DIR "/scripts/make-qwk.sh' '" +
+                           packet.string() + "' '" + message.string() +
+                           "' 'Joe Ramirez' 'Marta Lindqvist' 'Feeding wild parrots'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
 }
 
 // The text lines of the first message in a reply packet (.rep: a zip holding

@@ -17,9 +17,9 @@ parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 # Left out: what tests the POSIX back end, runs a program on a
 # pseudo-terminal or reads bytes with libvterm, told by its folder or by what
-# it includes, and the MultiMail and mail front ends, POSIX programs of their
-# own (multimail/, mail/).
-list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail)/")
+# it includes, the MultiMail and mail front ends, POSIX programs of their
+# own (multimail/, mail/), and the scripts' tests, which run bash.
+list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail|scripts)/")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX
