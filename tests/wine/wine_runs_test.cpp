@@ -513,5 +513,21 @@ TEST(WineRuns, FailureReportOnStandardOutput) {
   EXPECT_FALSE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
 }
 
+// The manual page in the Windows folder is Windows text: CR LF lines, and
+// the folder's own paths in place of a Linux install's.
+TEST(WineRuns, TheFolderManualIsWindowsText) {
+  REQUIRE_WINE();
+  const fs::path manual = fs::path(kExe).parent_path() / "Parrotly" / "PARROTLY.TXT";
+  ASSERT_TRUE(fs::exists(manual)) << manual << ": make windows lays it out";
+  const std::string text = ReadAll(manual);
+  ASSERT_FALSE(text.empty());
+  EXPECT_TRUE(text.ends_with("\r\n"));
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF at byte " << at;
+  }
+  EXPECT_EQ(text.find("/usr/local"), std::string::npos);
+  EXPECT_NE(text.find("C:\\Parrotly"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace parrotly
