@@ -27,6 +27,8 @@ TEST(ConfigurationFailureLine, NamesThePathAndWhy) {
        "parrotly: cannot read the configuration NONE.CFG: File not found\n"},
       {"no path at all", "   ", false, false,
        "parrotly: no configuration was named: Bad file name or number\n"},
+      {"a control byte in the path is shown, not sent", "C:\\\x1b]0;X\x07.CFG", false, false,
+       "parrotly: cannot read the configuration C:\\\\033]0;X\\007.CFG: Bad file name\n"},
       {"the host refuses the read", "C:\\OLX\\", true, true,
        "parrotly: cannot read the configuration C:\\OLX\\Config.Olx: Path/File access error\n"},
   };
