@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <utility>
 
+#include "posix/leftover_files.h"
 #include "posix/posix_io.h"
 #include "posix/unique_fd.h"
 
@@ -67,13 +67,6 @@ void PutTimesBack(int fd, const struct stat& was) {
   ::futimens(fd, times);
 }
 
-// A name for a file of our own in the folder, unused so far.
-std::string TemporaryName(int attempt) {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".parrotly-" + std::to_string(::getpid()) + "-" + std::to_string(ticks) + "-" +
-         std::to_string(attempt);
-}
-
 // Gives an unnamed file the name `as` in the folder; false with errno set.
 bool LinkUnnamed(int fd, int dir, const std::string& as) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -93,6 +86,7 @@ FileReplacement::~FileReplacement() {
 }
 
 std::optional<FileReplacement> FileReplacement::Create(UniqueFd dir, mode_t mode, int& error) {
+  RemoveLeftovers(dir.get());
   // An unnamed file is given its name through /proc; without /proc (a bare
   // chroot) it could never be linked in.
   if (::access("/proc/self/fd", X_OK) == 0) {
@@ -104,7 +98,7 @@ std::optional<FileReplacement> FileReplacement::Create(UniqueFd dir, mode_t mode
     }
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(attempt);
+    std::string name = HiddenFileName(attempt);
     UniqueFd file(::openat(dir.get(), name.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode));
     if (file.get() >= 0) return FileReplacement(std::move(dir), std::move(file), std::move(name));
@@ -130,7 +124,7 @@ int FileReplacement::Place(const std::string& name) {
   // One there to replace: a name of our own, then a rename over the old one.
   // Only a SIGKILL in the moment between the two leaves that name behind.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string own = TemporaryName(attempt);
+    const std::string own = HiddenFileName(attempt);
     if (LinkUnnamed(file_.get(), dir, own)) {
       if (::renameat(dir, own.c_str(), dir, name.c_str()) == 0) return 0;
       const int error = errno;

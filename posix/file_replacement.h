@@ -17,7 +17,9 @@ namespace parrotly {
 // is whole, so that a full disk, a file-size limit or a kill on the way leave
 // the old file byte for byte. It is unnamed (O_TMPFILE) where the file system
 // has such files, so even SIGKILL leaves nothing behind; else a hidden
-// ".parrotly-PID-..." file, removed when the replacement is dropped.
+// ".parrotly-PID-..." file (HiddenFileName), removed when the replacement is
+// dropped. Create first removes the hidden files that runs killed while they
+// wrote in the folder left there (RemoveLeftovers).
 class FileReplacement {
  public:
   // The new file in dir, with the mode (less the umask); none, with errno in

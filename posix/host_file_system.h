@@ -37,11 +37,10 @@ namespace parrotly {
 // same DOS form or another case.
 //
 // Output never touches the old file until the whole new one is written: it
-// goes to a new file in the same directory (unnamed, O_TMPFILE, where the file
-// system has them, so that even SIGKILL leaves nothing behind; else a hidden
-// ".parrotly-..." file), which Close syncs and then links or renames into the
-// old one's place. A file that matches nothing gets its part in lower case,
-// mode 0666 less the umask; a replaced file's permission bits (and owner,
+// goes to a new file in the same directory (a FileReplacement, which also
+// removes what killed runs left there), which Close syncs and then links or
+// renames into the old one's place. A file that matches nothing gets its part
+// in lower case, mode 0666 less the umask; a replaced file's permission bits (and owner,
 // where the process may set it) are kept. A symbolic link of that name is
 // replaced by the file, never followed. A device or pipe is written where it
 // is, opened and written without waiting (a stop request ends a write that a
