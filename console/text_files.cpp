@@ -199,7 +199,7 @@ struct TextFiles::Channel {
   std::size_t position = 0;  // input: the next byte of the buffer
   std::size_t length = 0;    // input: the bytes last read; output: the bytes not yet written
   bool at_end = false;
-  std::uint8_t column = 0;
+  FileColumn column;
 };
 
 TextFiles::TextFiles(FileSystem& file_system) : file_system_(file_system) {}
@@ -392,13 +392,7 @@ void TextFiles::Put(Channel& open, std::string_view bytes) {
     const std::size_t count = std::min(kBufferSize - open.length, bytes.size());
     std::memcpy(open.buffer.data() + open.length, bytes.data(), count);
     open.length += count;
-    for (const char c : bytes.substr(0, count)) {
-      if (c == '\r') {
-        open.column = 0;
-      } else if (static_cast<unsigned char>(c) >= 32) {
-        ++open.column;  // wraps at 256
-      }
-    }
+    open.column.Advance(bytes.substr(0, count));
     bytes.remove_prefix(count);
   }
 }
@@ -418,16 +412,9 @@ void TextFiles::EndLine(int channel) {
 }
 
 void TextFiles::TabTo(int channel, int column) {
-  const Channel& open = OutputChannel(channel);
-  int target = column <= 0 ? 0 : column - 1;
-  if (column > 255) target = (column - 1) % 255;
-  std::string pad;
-  if (open.column <= target) {
-    pad.assign(static_cast<std::size_t>(target - open.column), ' ');
-  } else {
-    pad = "\r\n";
-    pad.append(static_cast<std::size_t>(target), ' ');
-  }
+  const FileColumn::Move move = OutputChannel(channel).column.TabTo(column);
+  std::string pad = move.new_line ? "\r\n" : "";
+  pad.append(move.spaces, ' ');
   WriteText(channel, pad);
 }
 

@@ -4,18 +4,14 @@
 
 #include "console/dos_look.h"
 #include "console/failure.h"
-#include "console/text_files.h"
+#include "console/text_output.h"
 #include "driver/main_sequence.h"
-#include "multimail/memory_file_system.h"
 #include "quoting/reply_writer.h"
 #include "quoting/style_menu.h"
 
 namespace parrotly::multimail {
 
 namespace {
-
-constexpr const char* kReplyName = "REPLY.TXT";
-constexpr const char* kReplyFullName = "C:\\REPLY.TXT";
 
 Header HeaderOf(const MarkedReply& reply) {
   return Header{.ToName = reply.to, .FromName = reply.from, .Subject = reply.subject};
@@ -25,17 +21,6 @@ Header HeaderOf(const MarkedReply& reply) {
 MessageLines HeldLines(const MarkedReply& reply) {
   const std::size_t held = std::min(reply.lines.size(), static_cast<std::size_t>(kMaxMessageLines));
   return MessageLines(reply.lines.begin(), reply.lines.begin() + static_cast<std::ptrdiff_t>(held));
-}
-
-// The reply file's CR LF line ends as LF; a CR inside a line stays.
-std::string WithLineFeeds(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
-  }
-  return text;
 }
 
 }  // namespace
@@ -63,13 +48,14 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
 }
 
 std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters) {
-  MemoryFileSystem memory;
-  TextFiles files(memory);
-  WriteReply(files, ConfigNames{.ReplyFile = kReplyName}, style, HeaderOf(reply), HeldLines(reply),
+  LineCollector written;
+  WriteReply(written, style, HeaderOf(reply), HeldLines(reply),
              box_characters ? kDoubleLineBox : kAsciiBox);
-  files.CloseAll();
-
-  std::string text = WithLineFeeds(memory.Contents(kReplyFullName));
+  std::string text;
+  for (const std::string& line : written.lines()) {
+    text += line;
+    text += '\n';
+  }
   for (std::size_t i = kMaxMessageLines; i < reply.lines.size(); ++i) {
     text += reply.lines[i];
     text += '\n';

@@ -12,9 +12,9 @@ constexpr int kBodyWidth = 75;
 
 // A line goes out piece by piece, so header fields of any length need no
 // joined text of their own.
-void WriteLine(TextFiles& files, const std::vector<std::string>& pieces) {
-  for (const auto& piece : pieces) files.WriteText(kReplyChannel, piece);
-  files.EndLine(kReplyChannel);
+void WriteLine(TextOutput& reply, const std::vector<std::string>& pieces) {
+  for (const auto& piece : pieces) reply.WriteText(piece);
+  reply.EndLine();
 }
 
 }  // namespace
@@ -36,36 +36,30 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
   };
 }
 
-namespace {
-
-void WriteStyle(TextFiles& files, QuoteStyle style, const Header& header,
+void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header,
                 const MessageLines& lines, const BoxGlyphs& box) {
   switch (style) {
     case QuoteStyle::kSimple:
-      WriteLine(files, SimpleHeaderPieces(header));
-      files.EndLine(kReplyChannel);
+      WriteLine(reply, SimpleHeaderPieces(header));
+      reply.EndLine();
       break;
     case QuoteStyle::kFunny:
-      for (const auto& pieces : FunnyHeaderPieces(header)) WriteLine(files, pieces);
-      files.EndLine(kReplyChannel);
+      for (const auto& pieces : FunnyHeaderPieces(header)) WriteLine(reply, pieces);
+      reply.EndLine();
       break;
-    case QuoteStyle::kWindow: {
+    case QuoteStyle::kWindow:
       // The message lines stand inside the box; nothing follows it.
-      ChannelOutput reply(files, kReplyChannel);
       WindowBox(reply, header.FromName, lines, box);
       return;
-    }
     case QuoteStyle::kNone:
       break;
   }
 
   for (const std::string& line : lines) {
-    files.WriteText(kReplyChannel, LeftPart(line, kBodyWidth));
-    files.EndLine(kReplyChannel);
+    reply.WriteText(LeftPart(line, kBodyWidth));
+    reply.EndLine();
   }
 }
-
-}  // namespace
 
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
                 const MessageLines& lines, const BoxGlyphs& box) {
@@ -74,7 +68,8 @@ void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, co
   // it was (or no file).
   try {
     files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
-    WriteStyle(files, style, header, lines, box);
+    ChannelOutput reply(files, kReplyChannel);
+    WriteReply(reply, style, header, lines, box);
     files.CloseChannel(kReplyChannel);
   } catch (...) {
     files.DiscardChannel(kReplyChannel);

@@ -15,10 +15,16 @@ namespace parrotly {
 std::vector<std::string> SimpleHeaderPieces(const Header& header);
 std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
-// Writes WorkDir + ReplyFile on channel 3 in the style and closes it, which
-// puts the reply in the old one's place. On any failure or stop the channel
-// is discarded, so the old reply stays as it was (or there is none), and the
-// failure goes on. box: the Window style's characters.
+// Writes the reply in the style, line by line, on an output: the classic
+// reply file (below) or lines a front end collects. box: the Window style's
+// characters.
+void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header,
+                const MessageLines& lines, const BoxGlyphs& box = kDoubleLineBox);
+
+// The classic reply file: WriteReply on channel 3 (CR LF line ends) at
+// WorkDir + ReplyFile, then the channel closed, which puts the reply in the
+// old one's place. On any failure or stop the channel is discarded, so the old reply stays as it
+// was (or there is none), and the failure goes on. box: the Window style's characters.
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
                 const MessageLines& lines, const BoxGlyphs& box = kDoubleLineBox);
 

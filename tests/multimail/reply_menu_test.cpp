@@ -5,7 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "console/text_files.h"
+#include "quoting/reply_writer.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/host_file_system.h"
+#include "tests/support/temp_dir.h"
 
 namespace parrotly::multimail {
 namespace {
@@ -151,6 +155,52 @@ TEST(ComposeReply, KeepsEveryLinePastThe200th) {
   for (int i = 0; i < 200; ++i) expected += std::string(75, 'q') + "\n";
   expected += reply.lines[200] + "\n" + reply.lines[201] + "\n" + reply.lines[202] + "\n";
   EXPECT_EQ(text, expected);
+}
+
+// The reply is the classic reply file's bytes, with LF for its CR LF ends:
+// CRs inside and at the end of lines, bytes past 127, tabs, names short and
+// long, lines past the 200th.
+TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
+  struct Case {
+    const char* name;
+    MarkedReply reply;
+  };
+  MarkedReply long_reply;
+  long_reply.from = std::string(70, 'N');
+  for (int i = 0; i < 205; ++i) long_reply.lines.push_back(std::string(80, 'a' + i % 26));
+  const Case cases[] = {
+      {"control bytes", Reply()},
+      {"CRs", MarkedReply{"A\rB", "T", "S\r", "", {"ends\r", "\rstarts", "mid\rdle\r\r", "x"}}},
+      {"tabs and high bytes",
+       MarkedReply{"Jos\x82", "", "\t", "", {"\tquoted\t", std::string(90, '\xcd')}}},
+      {"long", long_reply},
+  };
+  for (const Case& c : cases) {
+    for (const QuoteStyle style :
+         {QuoteStyle::kSimple, QuoteStyle::kFunny, QuoteStyle::kWindow, QuoteStyle::kNone}) {
+      for (const bool box : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + ", style " + std::to_string(static_cast<int>(style)) +
+                     (box ? ", box" : ", ASCII"));
+        parrotly::testing::TempDir dir;
+        parrotly::testing::HostFileSystem host(dir.path(), dir.path());
+        TextFiles files(host);
+        MessageLines held = c.reply.lines;
+        if (held.size() > 200) held.resize(200);
+        WriteReply(
+            files, ConfigNames{.ReplyFile = "REPLY.TXT"}, style,
+            Header{.ToName = c.reply.to, .FromName = c.reply.from, .Subject = c.reply.subject},
+            held, box ? kDoubleLineBox : kAsciiBox);
+        std::string classic;
+        const std::string file = dir.Read("reply.txt");
+        for (std::size_t i = 0; i < file.size(); ++i) {
+          if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
+          classic += file[i];
+        }
+        for (std::size_t i = 200; i < c.reply.lines.size(); ++i) classic += c.reply.lines[i] + "\n";
+        EXPECT_EQ(ComposeReply(style, c.reply, box), classic);
+      }
+    }
+  }
 }
 
 }  // namespace
