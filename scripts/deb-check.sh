@@ -25,7 +25,7 @@ mapfile -t files < <(dpkg-query -L parrotly)
 
 said="$(parrotly --version)"
 [ "$said" = "parrotly $version" ] || fail "parrotly --version says \"$said\""
-for page in parrotly parrotly-mm parrotly-where; do
+for page in parrotly parrotly-mm parrotly-where parrotly-edit; do
   man -w "$page" >/dev/null || fail "man -w $page finds no manual page"
 done
 
@@ -39,6 +39,12 @@ reply="$(cd "$work" && parrotly-where reply Config.Olx)" || fail "parrotly-where
 first="$(head -n 1 "$reply" | tr -d '\r')"
 want="Quoting Joe Ramirez in a message to Marta Lindqvist, re: Feeding wild parrots in winter"
 [ "$first" = "$want" ] || fail "the reply begins \"$first\""
+# The editor command: the program with the keys from a pipe, then the
+# "editor" on the reply it found.
+rm -f "$reply"
+shown="$(cd / && printf 1 | VISUAL=cat parrotly-edit "$work/Config.Olx" 2>/dev/null | head -n 1 | tr -d '\r')" ||
+  fail "parrotly-edit failed"
+[ "$shown" = "$want" ] || fail "parrotly-edit opened a reply that begins \"$shown\""
 rm -rf "$work"
 work=""
 
@@ -51,4 +57,4 @@ for f in "${files[@]}"; do
   [ -e "$f" ] && fail "$f is left after the purge"
 done
 [ ! -e /usr/share/doc/parrotly ] || fail "/usr/share/doc/parrotly is left after the purge"
-echo "deb-check: $(basename "$deb") installed, ran (--version, man -w, a reply from the examples) and was purged without a trace"
+echo "deb-check: $(basename "$deb") installed, ran (--version, man -w, a reply from the examples, parrotly-edit) and was purged without a trace"

@@ -6,8 +6,8 @@
 file(READ "${PAGE}" page)
 string(REPLACE "cp \\-R /usr/local/share/doc/parrotly/examples /tmp/pdemo\ncd /tmp/pdemo\n"
        "cd C:\\eParrotly\n" page "${page}")
-string(REPLACE ".IR work/Header.Dat ,\n.IR work/OLD.MSG ),"
-       ".IR WORK\\eHeader.Dat ,\n.IR WORK\\eOLD.MSG ),"  page "${page}")
+string(REPLACE ".IR work/Header.Dat ,\n.IR work/OLD.MSG )"
+       ".IR WORK\\eHeader.Dat ,\n.IR WORK\\eOLD.MSG )" page "${page}")
 string(REPLACE "/usr/local/share/doc/parrotly/examples/" "C:\\eParrotly\\e" page "${page}")
 string(REPLACE "/usr/local/share/doc/parrotly/" "C:\\eParrotly\\e" page "${page}")
 file(WRITE "${OUT}.1" "${page}")

@@ -259,11 +259,13 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   EXPECT_EQ(Files(real_dir), Files(model_dir));
 }
 
-// examples/edit.sh in the source tree the program was built from.
+// tools/parrotly-edit in the source tree the program was built from.
 std::filesystem::path EditScript() {
   for (auto dir = std::filesystem::path(PARROTLY_BINARY).parent_path(); !dir.empty();
        dir = dir.parent_path()) {
-    if (std::filesystem::exists(dir / "examples" / "edit.sh")) return dir / "examples" / "edit.sh";
+    if (std::filesystem::exists(dir / "tools" / "parrotly-edit")) {
+      return dir / "tools" / "parrotly-edit";
+    }
     if (dir == dir.root_path()) break;
   }
   return {};
@@ -274,7 +276,7 @@ std::filesystem::path EditScript() {
 // found as the program finds names.
 TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
   const auto script = EditScript();
-  ASSERT_FALSE(script.empty()) << "no examples/edit.sh above " << PARROTLY_BINARY;
+  ASSERT_FALSE(script.empty()) << "no tools/parrotly-edit above " << PARROTLY_BINARY;
   struct EditCase {
     const char* name;
     bool reply_exists;              // work\Reply.Txt is there before the run
