@@ -6,19 +6,13 @@
 //
 //   parrotly_bench PARROTLY [RUNS]
 //
-// The program runs on a pseudo-terminal of 80 by 25 (this helper is the
-// terminal and reads all it writes); keys come from a pipe or are typed on
-// the terminal. Figures only: nothing here passes or fails.
+// The program runs on the tests' pseudo-terminal of 80 by 25
+// (tests/support/pty_terminal.h), which reads all it writes; keys come from a
+// pipe or are typed on the terminal. Figures only: nothing here passes or
+// fails.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +32,7 @@
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/pty_terminal.h"
 
 namespace {
 
@@ -57,172 +52,39 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// A child process on a fresh pseudo-terminal, or with the given descriptors.
-class Child {
- public:
-  struct Setup {
-    std::vector<std::string> argv;
-    fs::path directory;
-    bool on_terminal = true;  // stdout (and stdin unless piped) is the terminal
-    bool stdin_piped = false;
-    int stdout_fd = -1;  // when not on the terminal
-    std::string term = "xterm-256color";
-  };
+using parrotly::testing::PtyOptions;
+using parrotly::testing::PtyTerminal;
 
-  explicit Child(const Setup& setup) {
-    int slave = -1;
-    if (setup.on_terminal) {
-      winsize size{};
-      size.ws_row = 25;
-      size.ws_col = 80;
-      Require(::openpty(&master_, &slave, nullptr, nullptr, &size) == 0, "openpty");
-      ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    int in_read = -1;
-    if (setup.stdin_piped) {
-      int fds[2];
-      Require(::pipe(fds) == 0, "pipe");
-      in_read = fds[0];
-      input_ = fds[1];
-    }
-    std::vector<std::string> args = setup.argv;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string directory = setup.directory.string();
-    const std::string term = setup.term;
-    const int null_fd = ::open("/dev/null", O_RDWR);
+// The program on the rig's terminal in the bench's directory.
+PtyOptions On(const std::string& program, const std::vector<std::string>& args,
+              const fs::path& directory, const std::string& term = "xterm-256color") {
+  return PtyOptions()
+      .Binary(program)
+      .Arguments(args)
+      .In(directory)
+      .Env("TERM", term)
+      .EndWakesAtOnce();
+}
 
-    started_ = Clock::now();
-    pid_ = ::fork();
-    Require(pid_ >= 0, "fork");
-    if (pid_ == 0) {
-      if (setup.on_terminal) {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-      }
-      ::dup2(in_read >= 0 ? in_read : (slave >= 0 ? slave : null_fd), STDIN_FILENO);
-      ::dup2(slave >= 0 ? slave : setup.stdout_fd, STDOUT_FILENO);
-      ::dup2(null_fd, STDERR_FILENO);
-      ::setenv("TERM", term.c_str(), 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      if (::chdir(directory.c_str()) != 0) ::_exit(126);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(null_fd);
-    if (slave >= 0) ::close(slave);
-    if (in_read >= 0) ::close(in_read);
-  }
-  ~Child() {
-    if (!exited_) {
-      ::kill(pid_, SIGKILL);
-      Reap(true);
-    }
-    if (master_ >= 0) ::close(master_);
-    if (input_ >= 0) ::close(input_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
+// Reads what the program writes until it has written something new and
+// waits for a key in poll() again, or ends.
+void WaitUntilIdle(PtyTerminal& t) {
+  const std::size_t before = t.bytes_written();
+  t.WaitUntil([&] { return t.bytes_written() > before && t.WaitingInPoll(); });
+}
 
-  void Pipe(const std::string& keys) {
-    Require(::write(input_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "pipe");
+// A program found on PATH, as the shell would run it.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
   }
-  void ClosePipe() {
-    ::close(input_);
-    input_ = -1;
-  }
-  void Type(const std::string& keys) {
-    Require(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()),
-            "type");
-  }
-
-  // Waits for the end; gives the wall time from the fork.
-  double WaitForExit() {
-    // Without a terminal there is nothing to read: wait for the end itself.
-    // With one, poll wakes at once when the program's end hangs it up.
-    if (master_ < 0) Reap(true);
-    while (!exited_) {
-      Pump(5);
-      Reap(false);
-    }
-    Pump(0);
-    return Seconds(ended_ - started_);
-  }
-  // Reads what the program writes until it has written something new and
-  // waits for a key in poll() again, or ends.
-  void WaitUntilIdle() {
-    const std::size_t before = bytes_;
-    while (!exited_) {
-      Pump(5);
-      Reap(false);
-      if (bytes_ > before && WaitingInPoll()) {
-        Pump(0);
-        return;
-      }
-    }
-  }
-  void Pump(int timeout_ms) {
-    if (master_ < 0) {
-      if (timeout_ms > 0) ::usleep(static_cast<useconds_t>(timeout_ms) * 1000);
-      return;
-    }
-    pollfd fd{master_, POLLIN, 0};
-    if (::poll(&fd, 1, timeout_ms) <= 0) return;
-    char buffer[8192];
-    ssize_t n;
-    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
-      bytes_ += static_cast<std::size_t>(n);
-      last_byte_ = Clock::now();
-    }
-  }
-  // From the fork to the last byte read so far.
-  double ToLastByte() const { return Seconds(last_byte_ - started_); }
-  // CPU time the process has used so far, in seconds.
-  double CpuSeconds() const {
-    clockid_t clock;
-    timespec t{};
-    if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &t) != 0) return -1;
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-  }
-  void Signal(int s) { ::kill(pid_, s); }
-  // When the program ended (valid once WaitForExit has returned).
-  Clock::time_point ended() const { return ended_; }
-
-  std::size_t bytes() const { return bytes_; }
-  long peak_kib() const { return usage_.ru_maxrss; }
-  double cpu() const {
-    return static_cast<double>(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) +
-           static_cast<double>(usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1e6;
-  }
-  int status() const { return status_; }
-
- private:
-  bool WaitingInPoll() const {
-    std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");
-    std::string where;
-    std::getline(wchan, where);
-    return where.find("poll") != std::string::npos;
-  }
-  void Reap(bool block) {
-    if (exited_) return;
-    if (::wait4(pid_, &status_, block ? 0 : WNOHANG, &usage_) == pid_) {
-      exited_ = true;
-      ended_ = Clock::now();
-    }
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  int input_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-  rusage usage_{};
-  std::size_t bytes_ = 0;
-  Clock::time_point started_;
-  Clock::time_point ended_;
-  Clock::time_point last_byte_;
-};
+  throw std::runtime_error(name + " is not on PATH");
+}
 
 // A work directory with the usual setting and a 200-line message.
 class Bench {
@@ -262,33 +124,25 @@ struct RunFigures {
   long median_peak_kib = 0;  // the kernel's count jitters by some 200 KiB from run to run
 };
 
+// The wall time of a run on the rig, from the start to its end.
+RunFigures Ended(PtyTerminal& t) {
+  if (!t.WaitForExit(std::chrono::minutes(5))) throw std::runtime_error("a run did not end");
+  return {Seconds(t.ended_at() - t.started_at()), t.peak_kib()};
+}
+
 // One whole run: keys from a pipe, the screen on the terminal.
 RunFigures ScriptedRun(const Bench& bench, const std::vector<std::string>& args,
                        const std::string& keys) {
-  Child::Setup setup;
-  setup.argv = {bench.parrotly()};
-  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
-  setup.directory = bench.dir();
-  setup.stdin_piped = true;
-  Child child(setup);
-  child.Pipe(keys);
-  child.ClosePipe();
-  const double wall = child.WaitForExit();
-  return {wall, child.peak_kib()};
+  PtyTerminal t(On(bench.parrotly(), args, bench.dir()).StdinPiped());
+  t.Type(keys);
+  t.CloseInput();
+  return Ended(t);
 }
 
-RunFigures PlainRun(const Bench& bench, const std::vector<std::string>& argv,
-                    const std::string& out_name) {
-  const int out = ::open((bench.dir() / out_name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Child::Setup setup;
-  setup.argv = argv;
-  setup.directory = bench.dir();
-  setup.on_terminal = false;
-  setup.stdout_fd = out;
-  Child child(setup);
-  const double wall = child.WaitForExit();
-  ::close(out);
-  return {wall, child.peak_kib()};
+// A tool with its output to a pipe.
+RunFigures PlainRun(const Bench& bench, const std::vector<std::string>& argv) {
+  PtyTerminal t(On(OnPath(argv[0]), {argv.begin() + 1, argv.end()}, bench.dir()).StdoutPiped());
+  return Ended(t);
 }
 
 template <typename F>
@@ -425,10 +279,10 @@ int Measure(int argc, char** argv) {
   // The whole scripted run against cp and sed over the same message.
   const RunFigures run = MedianOf(runs, [&] { return ScriptedRun(bench, {"CONFIG.OLX"}, "1"); });
   const RunFigures cp = MedianOf(runs, [&] {
-    return PlainRun(bench, {"cp", "OLD.MSG", "COPY.MSG"}, "CP.OUT");
+    return PlainRun(bench, {"cp", "OLD.MSG", "COPY.MSG"});
   });
   const RunFigures sed = MedianOf(runs, [&] {
-    return PlainRun(bench, {"sed", "s/^/> /", "OLD.MSG"}, "SED.OUT");
+    return PlainRun(bench, {"sed", "s/^/> /", "OLD.MSG"});
   });
   rows.push_back(
       {"Whole run, 200 lines, Simple, keys piped (median of " + std::to_string(runs) + ")",
@@ -446,21 +300,18 @@ int Measure(int argc, char** argv) {
   const std::vector<std::string> path{"5", "2", "n", "3", "y"};
   std::vector<std::size_t> sent;
   {
-    Child::Setup setup;
-    setup.argv = {bench.parrotly(), "CONFIG.OLX"};
-    setup.directory = bench.dir();
-    Child child(setup);
-    child.WaitUntilIdle();
-    sent.push_back(child.bytes());
+    PtyTerminal t(On(bench.parrotly(), {"CONFIG.OLX"}, bench.dir()));
+    WaitUntilIdle(t);
+    sent.push_back(t.bytes_written());
     for (const auto& key : path) {
-      const std::size_t before = child.bytes();
-      child.Type(key);
+      const std::size_t before = t.bytes_written();
+      t.Type(key);
       if (key == "y") {
-        child.WaitForExit();
+        t.WaitForExit();
       } else {
-        child.WaitUntilIdle();
+        WaitUntilIdle(t);
       }
-      sent.push_back(child.bytes() - before);
+      sent.push_back(t.bytes_written() - before);
     }
   }
   const std::vector<std::size_t> full = FullRedraws(bench, path);
@@ -491,15 +342,11 @@ int Measure(int argc, char** argv) {
   // terminal, and on a terminal without background-colour erase or repeat.
   {
     auto first_frame = [&](const std::string& program, const char* term) {
-      Child::Setup setup;
-      setup.argv = {program, "CONFIG.OLX"};
-      setup.directory = bench.dir();
-      setup.term = term;
-      Child child(setup);
-      child.WaitUntilIdle();
-      const std::size_t bytes = child.bytes();
-      child.Signal(SIGTERM);
-      child.WaitForExit();
+      PtyTerminal t(On(program, {"CONFIG.OLX"}, bench.dir(), term));
+      WaitUntilIdle(t);
+      const std::size_t bytes = t.bytes_written();
+      t.Signal(SIGTERM);
+      t.WaitForExit();
       return bytes;
     };
     const std::string yardstick =
@@ -525,14 +372,11 @@ int Measure(int argc, char** argv) {
     const std::string yardstick =
         (fs::absolute(argv[0]).parent_path() / "ncurses_yardstick").string();
     auto latency = [&](const std::string& program) {
-      Child::Setup setup;
-      setup.argv = {program, "CONFIG.OLX"};
-      setup.directory = bench.dir();
-      Child child(setup);
-      child.WaitUntilIdle();
-      const double seconds = child.ToLastByte();
-      child.Signal(SIGTERM);
-      child.WaitForExit();
+      PtyTerminal t(On(program, {"CONFIG.OLX"}, bench.dir()));
+      WaitUntilIdle(t);
+      const double seconds = Seconds(t.last_output_at() - t.started_at());
+      t.Signal(SIGTERM);
+      t.WaitForExit();
       return seconds;
     };
     constexpr int kLatencyRuns = 15;
@@ -553,17 +397,13 @@ int Measure(int argc, char** argv) {
 
   // CPU while the menu waits for a key for 5 seconds.
   {
-    Child::Setup setup;
-    setup.argv = {bench.parrotly(), "CONFIG.OLX"};
-    setup.directory = bench.dir();
-    Child child(setup);
-    child.WaitUntilIdle();
-    const double before = child.CpuSeconds();
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end) child.Pump(50);
-    const double used = child.CpuSeconds() - before;
-    child.Signal(SIGTERM);
-    child.WaitForExit();
+    PtyTerminal t(On(bench.parrotly(), {"CONFIG.OLX"}, bench.dir()));
+    WaitUntilIdle(t);
+    const double before = t.CpuSeconds();
+    t.Settle(std::chrono::seconds(5));
+    const double used = t.CpuSeconds() - before;
+    t.Signal(SIGTERM);
+    t.WaitForExit();
     rows.push_back({"CPU time while the menu waits 5 s for a key", Microseconds(used), "", "",
                     "< 10 ms", Met(used >= 0 && used < 0.010)});
   }
@@ -601,10 +441,10 @@ int Measure(int argc, char** argv) {
     const RunFigures with_lines =
         MedianOf(big_runs, [&] { return ScriptedRun(bench, {"LINES.CFG"}, "1"); });
     const RunFigures wc = MedianOf(big_runs, [&] {
-      return PlainRun(bench, {"wc", "-l", "LINES.CFG"}, "WC.OUT");
+      return PlainRun(bench, {"wc", "-l", "LINES.CFG"});
     });
     const RunFigures grep = MedianOf(big_runs, [&] {
-      return PlainRun(bench, {"grep", "-ci", "work", "LINES.CFG"}, "GREP.OUT");
+      return PlainRun(bench, {"grep", "-ci", "work", "LINES.CFG"});
     });
     rows.push_back({"  100 MB configuration of 80-character lines, whole run (median of " +
                         std::to_string(big_runs) + ")",
@@ -637,16 +477,12 @@ int Measure(int argc, char** argv) {
       fs::resize_file(message, 64ull << 30, error);
       std::vector<double> stops;
       for (int i = 0; i < 5 && !error; ++i) {
-        Child::Setup setup;
-        setup.argv = {bench.parrotly(), "CONFIG.OLX"};
-        setup.directory = bench.dir();
-        Child child(setup);
-        const auto reading = Clock::now() + std::chrono::milliseconds(300);
-        while (Clock::now() < reading) child.Pump(10);
+        PtyTerminal t(On(bench.parrotly(), {"CONFIG.OLX"}, bench.dir()));
+        t.Settle(std::chrono::milliseconds(300));
         const auto asked = Clock::now();
-        child.Signal(SIGTERM);
-        child.WaitForExit();
-        stops.push_back(Seconds(child.ended() - asked));
+        t.Signal(SIGTERM);
+        t.WaitForExit();
+        stops.push_back(Seconds(t.ended_at() - asked));
       }
       if (!stops.empty()) {
         const double stop = Median(stops);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -154,6 +154,7 @@ PtyTerminal::PtyTerminal(PtyOptions options)
   const bool stderr_on_terminal = options.stderr_on_terminal;
   const long file_size_limit = options.file_size_limit;
 
+  started_at_ = std::chrono::steady_clock::now();
   pid_ = ::fork();
   Check(pid_ >= 0, "fork");
   if (pid_ == 0) {
@@ -178,6 +179,7 @@ PtyTerminal::PtyTerminal(PtyOptions options)
   if (child_in >= 0) ::close(child_in);
   if (child_out >= 0) ::close(child_out);
   ::close(child_err);
+  if (options.end_wakes_at_once) pid_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
 
 std::string PtyTerminal::Repeater::Filter(std::string_view bytes) {
@@ -237,6 +239,7 @@ PtyTerminal::~PtyTerminal() {
   CloseFd(error_pipe_);
   CloseFd(master_);
   CloseFd(slave_);
+  CloseFd(pid_fd_);
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
@@ -276,6 +279,7 @@ void PtyTerminal::HangUp() {
   Pump(0);
   CloseFd(master_);
   CloseFd(slave_);
+  CloseFd(pid_fd_);
 }
 
 void PtyTerminal::StopOutput() {
@@ -340,24 +344,30 @@ void PtyTerminal::ResetModes() {
 void PtyTerminal::Reap(bool block) {
   if (exited_ || pid_ <= 0) return;
   int status = 0;
-  const pid_t r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+  const pid_t r = ::wait4(pid_, &status, block ? 0 : WNOHANG, &usage_);
   if (r == pid_) {
+    ended_at_ = std::chrono::steady_clock::now();
     exited_ = true;
     status_ = status;
   }
 }
 
 void PtyTerminal::Pump(int timeout_ms) {
-  pollfd fds[3] = {{master_, POLLIN, 0}, {output_pipe_, POLLIN, 0}, {error_pipe_, POLLIN, 0}};
-  if (::poll(fds, 3, timeout_ms) <= 0) return;
+  pollfd fds[4] = {{master_, POLLIN, 0},
+                   {output_pipe_, POLLIN, 0},
+                   {error_pipe_, POLLIN, 0},
+                   {exited_ ? -1 : pid_fd_, POLLIN, 0}};
+  if (::poll(fds, 4, timeout_ms) <= 0) return;
   char buffer[8192];
   if (master_ >= 0 && (fds[0].revents & POLLIN)) {
     ssize_t n;
     while ((n = ::read(master_, buffer, sizeof buffer)) > 0) {
+      last_output_at_ = std::chrono::steady_clock::now();
       output_.append(buffer, static_cast<std::size_t>(n));
       Emulate({buffer, static_cast<std::size_t>(n)});
     }
   }
+  if (fds[3].revents != 0) Reap(false);
   auto drain = [&](int& fd, short revents, std::string& into) {
     if (fd < 0 || revents == 0) return;
     ssize_t n;
@@ -486,19 +496,11 @@ bool PtyTerminal::WaitingWithoutTimeout() const {
   return !exited_ && WaitsWithoutTimeout("/proc/" + std::to_string(pid_) + "/syscall");
 }
 
-long PtyTerminal::CpuTicks() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
-  const std::string stat{std::istreambuf_iterator<char>(file), {}};
-  // The command name may hold spaces; the fields after it are plain.
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return utime + stime;
+double PtyTerminal::CpuSeconds() const {
+  clockid_t clock;
+  timespec t{};
+  if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 int PtyTerminal::exit_code() const {

@@ -4,6 +4,7 @@
 // what it writes to a terminal emulator (libvterm), types keys, and reads
 // back each cell as the code page 437 code and DOS colours it shows.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -54,6 +55,10 @@ struct PtyOptions {
   // A repeat (CSI n b) after a character of several bytes repeats it, as in
   // xterm; by default it does nothing, as in tmux.
   bool repeats_any_character = false;
+  // The program's end wakes the rig at once, for the wall times of make
+  // bench; by default it is noticed at the next look, which leaves what the
+  // program started a moment to finish (Wine gives the modes back so).
+  bool end_wakes_at_once = false;
 
   PtyOptions& Arguments(std::vector<std::string> a) {
     arguments = std::move(a);
@@ -70,6 +75,10 @@ struct PtyOptions {
   }
   PtyOptions& Binary(std::string b) {
     binary = std::move(b);
+    return *this;
+  }
+  PtyOptions& EndWakesAtOnce() {
+    end_wakes_at_once = true;
     return *this;
   }
   PtyOptions& WineConsole() {
@@ -196,8 +205,16 @@ class PtyTerminal {
   // The program is in poll() with no timeout: nothing but input or a signal
   // wakes it, so the wait costs no CPU (read from /proc).
   bool WaitingWithoutTimeout() const;
-  // The CPU time the program has used so far, in clock ticks.
-  long CpuTicks() const;
+  // The CPU time the program has used so far, in seconds.
+  double CpuSeconds() const;
+
+  // For the figures of make bench: when the program was started, when its
+  // last byte to the terminal was read, when it ended (once exited), and its
+  // peak memory (max RSS, KiB, once exited).
+  std::chrono::steady_clock::time_point started_at() const { return started_at_; }
+  std::chrono::steady_clock::time_point last_output_at() const { return last_output_at_; }
+  std::chrono::steady_clock::time_point ended_at() const { return ended_at_; }
+  long peak_kib() const { return usage_.ru_maxrss; }
 
  private:
   void Pump(int timeout_ms);
@@ -212,8 +229,13 @@ class PtyTerminal {
   int output_pipe_ = -1;
   int error_pipe_ = -1;
   pid_t pid_ = -1;
+  int pid_fd_ = -1;  // readable once the program has ended (EndWakesAtOnce)
   bool exited_ = false;
   int status_ = 0;
+  rusage usage_{};
+  std::chrono::steady_clock::time_point started_at_{};
+  std::chrono::steady_clock::time_point last_output_at_{};
+  std::chrono::steady_clock::time_point ended_at_{};
   termios modes_before_{};
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
