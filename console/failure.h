@@ -41,10 +41,11 @@ class Failure : public std::exception {
 };
 
 // The run is being stopped from outside the program's own flow: the keyboard
-// input has ended, the user broke off a typed line, or the terminal went away.
-// Not a failure: ErrorTrap never sees it.
+// input has ended, the user broke off a typed line (kBreak, "*Break*" shown)
+// or typed Ctrl+C while the run was busy with a file (kBreakWhileBusy, not
+// shown yet), or the terminal went away. Not a failure: ErrorTrap never sees it.
 struct RunStopped {
-  enum class Why { kInputEnded, kBreak, kHangUp };
+  enum class Why { kInputEnded, kBreak, kBreakWhileBusy, kHangUp };
   Why why;
 };
 

@@ -150,6 +150,10 @@ class Run {
         handed_on_ = true;
         Guarded([&] { Finish(devices_.screen, devices_.files); });
         break;
+      case RunStopped::Why::kBreakWhileBusy:
+        // As at a prompt: "*Break*" where the cursor is, then as below.
+        Guarded([&] { devices_.screen.Break(); });
+        break;
       case RunStopped::Why::kBreak:
         // "*Break*" is already on the screen.
         handed_on_ = true;

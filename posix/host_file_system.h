@@ -79,7 +79,8 @@ namespace parrotly {
 //
 // Stop requests: before every block read and written, and before a reply is
 // put in place, stop_requested is asked; when it says so, RunStopped is
-// raised (and the reply dropped), so that a stop ends even a huge read.
+// raised (and the reply dropped), so that a stop ends even a huge read. It
+// may raise RunStopped itself, for a reason of its own (a break).
 inline constexpr std::chrono::milliseconds kLockPatience{1000};
 inline constexpr std::chrono::milliseconds kLockStep{10};
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "console/failure.h"
 #include "posix/locale_charset.h"
 #include "posix/posix_io.h"
 #include "posix/terminfo.h"
@@ -147,6 +148,9 @@ bool PosixPlatform::StopRequested() {
   const auto now = std::chrono::steady_clock::now();
   if (now - last_terminal_check_ < std::chrono::milliseconds(10)) return false;
   last_terminal_check_ = now;
+  // The keys are heard as at a prompt: Ctrl+C breaks off the run, Ctrl+Z
+  // suspends it (and the read goes on after fg).
+  if (keyboard_->HearBetweenBlocks()) throw RunStopped{RunStopped::Why::kBreakWhileBusy};
   pollfd terminals[2] = {{keyboard_is_terminal_ ? STDIN_FILENO : -1, 0, 0}, {screen_fd_, 0, 0}};
   if (::poll(terminals, 2, 0) <= 0) return false;
   for (const pollfd& t : terminals) {

@@ -70,7 +70,8 @@ class PosixPlatform : public Platform {
 
  private:
   // A stop signal came, or the terminal has gone: the file system then ends
-  // even a long read or write.
+  // even a long read or write. Ctrl+C typed meanwhile raises RunStopped
+  // (kBreakWhileBusy); Ctrl+Z suspends the run here.
   bool StopRequested();
 
   // In the order they are made; they go in the reverse order. What went to

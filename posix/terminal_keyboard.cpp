@@ -47,6 +47,39 @@ std::string TerminalKeyboard::Poll() {
   return queue_.Pop();
 }
 
+bool TerminalKeyboard::DoJobControl() {
+  if (queue_.TakeSetAside() || guard_->SuspendRequested()) {
+    if (job_.suspend) {
+      job_.suspend();
+    } else {
+      guard_->Suspend();
+    }
+    guard_->TakeContinued();  // the run's own stop
+    guard_->DrainWakeUps();
+    return true;
+  }
+  if (guard_->TakeContinued()) {
+    if (job_.continued) {
+      job_.continued();
+    } else {
+      guard_->RetakeModes();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TerminalKeyboard::HearBetweenBlocks() {
+  // Piped keys are a script for the menus, read in order there.
+  if (!terminal_ || guard_ == nullptr) return false;
+  if (ended_ == Ended::kNo) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) ReadOnce();
+  }
+  DoJobControl();
+  return queue_.Holds(kBreakKey);
+}
+
 void TerminalKeyboard::Wait() {
   while (queue_.Empty()) {
     if (guard_ != nullptr) {
@@ -55,24 +88,8 @@ void TerminalKeyboard::Wait() {
         queue_.Push(std::string(kBreakKey));
         return;
       }
-      if (queue_.TakeSetAside() || guard_->SuspendRequested()) {
-        if (job_.suspend) {
-          job_.suspend();
-        } else {
-          guard_->Suspend();
-        }
-        guard_->TakeContinued();  // the run's own stop
-        guard_->DrainWakeUps();
-        return;  // the caller draws the frame again
-      }
-      if (guard_->TakeContinued()) {
-        if (job_.continued) {
-          job_.continued();
-        } else {
-          guard_->RetakeModes();
-        }
-        return;
-      }
+      // After a stop or a continue the caller draws the frame again.
+      if (DoJobControl()) return;
       if (guard_->TakeResized()) return;
     } else if (queue_.TakeSetAside()) {
       continue;

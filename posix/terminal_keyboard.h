@@ -43,10 +43,18 @@ class TerminalKeyboard : public Keyboard {
   // order, so nothing of it counts as typed ahead.
   void DiscardTypeAhead() override;
 
+  // Between two blocks of a file, where no key is waited for: on a terminal,
+  // reads what was typed without waiting, and does at once what the wait
+  // would do for the suspend key (Ctrl+Z), SIGTSTP, SIGTTIN, SIGTTOU and
+  // SIGCONT. True when Ctrl+C is among the keys typed (they stay queued).
+  bool HearBetweenBlocks();
+
  private:
   enum class Ended { kNo, kInputEnded, kHangUp };
 
   void ReadOnce();
+  // The job control the wait does: true when something was done.
+  bool DoJobControl();
 
   int fd_;
   bool terminal_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -38,6 +39,10 @@ class KeyQueue {
   std::optional<std::chrono::milliseconds> WaitLeft(TimePoint now) const;
 
   bool Empty() const { return keys_.empty(); }
+  // The key is among those queued.
+  bool Holds(std::string_view key) const {
+    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+  }
   // The next key; the empty text when none is queued.
   std::string Pop();
   // The set-aside character came since the last call.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
@@ -31,6 +32,17 @@ struct WorkDirectory : TempDir {
   }
   PtyOptions Options() const { return PtyOptions().Arguments({"CONFIG.OLX"}).In(path()); }
 };
+
+// Makes the file a sparse one of terabytes of byte 0s, read at full speed for
+// hours: the largest the file system takes (8 TiB on ext4, more elsewhere).
+inline std::error_code MakeHuge(const fs::path& file) {
+  std::error_code error;
+  for (const int bits : {50, 46, 43}) {
+    fs::resize_file(file, 1ull << bits, error);
+    if (!error) break;
+  }
+  return error;
+}
 
 inline const std::vector<std::string> kHeader{"1", "Polly Perch", "Captain Flint", "Crackers"};
 

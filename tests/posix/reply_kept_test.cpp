@@ -94,12 +94,7 @@ TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
     WorkDirectory work;
     work.WriteSetting(kHeader, {});
     work.Write("NEW.MSG", kOldReply);
-    std::error_code error;
-    // The largest the file system takes: 8 TiB on ext4, more elsewhere.
-    for (const int bits : {50, 46, 43}) {
-      fs::resize_file(work.path() / "OLD.MSG", 1ull << bits, error);
-      if (!error) break;
-    }
+    const std::error_code error = MakeHuge(work.path() / "OLD.MSG");
     if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
     PtyOptions options = work.Options();
     options.controlling_terminal = c.controlling;

@@ -126,6 +126,36 @@ char StateOf(pid_t pid) {
   return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
 }
 
+const std::vector<std::string> kBash{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"};
+
+// An interactive shell (argv) with job control in the folder, as a user has
+// it, with the prompt "$ ".
+PtyOptions UnderAShell(const std::vector<std::string>& argv, const fs::path& folder) {
+  PtyOptions options;
+  options.binary = argv[0];
+  options.arguments.assign(argv.begin() + 1, argv.end());
+  options.In(folder).Env("PS1", "$ ").Env("ENV", "").Env("HISTFILE", "/dev/null");
+  options.stderr_on_terminal = true;
+  return options;
+}
+
+// Stops the run by Ctrl+Z or SIGTSTP, and waits until the shell has the
+// terminal back as it was (echo, lines) and asks for a command.
+void StopUnderTheShell(PtyTerminal& t, pid_t run, bool from_outside) {
+  if (from_outside) {
+    ::kill(run, SIGTSTP);
+  } else {
+    t.Type("\x1a");
+  }
+  ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) == 'T'; })) << "the run did not stop";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Stopped"); })) << t.output();
+  EXPECT_TRUE(t.WaitUntil([&] { return t.ModesRestored(); }));
+  // Typed once the shell asks for a command, as a user would.
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.RowText(t.CursorRow()).substr(0, t.CursorColumn() - 1).ends_with("$ ");
+  })) << t.output();
+}
+
 // Ctrl+Z at the menu, then fg, and the same for SIGTSTP from outside; under
 // an interactive shell that has job control, as a user has it.
 TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
@@ -134,7 +164,7 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
     std::vector<std::string> argv;
   };
   const Shell shells[] = {
-      {"bash", {"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}},
+      {"bash", kBash},
       {"dash", {"/bin/dash", "-i"}},
   };
   for (const Shell& shell : shells) {
@@ -142,12 +172,7 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
       SCOPED_TRACE(std::string(shell.name) + (from_outside ? ", SIGTSTP" : ", Ctrl+Z"));
       WorkDirectory work;
       work.WriteSetting(kHeader, {"Hello", "there"});
-      PtyOptions options;
-      options.binary = shell.argv[0];
-      options.arguments.assign(shell.argv.begin() + 1, shell.argv.end());
-      options.In(work.path()).Env("PS1", "$ ").Env("ENV", "").Env("HISTFILE", "/dev/null");
-      options.stderr_on_terminal = true;
-      PtyTerminal t(options);
+      PtyTerminal t(UnderAShell(shell.argv, work.path()));
       ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
       t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
       ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
@@ -155,20 +180,8 @@ TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
       const pid_t run = ChildrenOf(t.pid())[0];
       ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll() || StateOf(run) == 'S'; }));
 
-      if (from_outside) {
-        ::kill(run, SIGTSTP);
-      } else {
-        t.Type("\x1a");
-      }
-      ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) == 'T'; })) << "the run did not stop";
-      ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Stopped"); })) << t.output();
-      // The shell has the terminal back as it was: echo, lines, a cursor.
-      EXPECT_TRUE(t.WaitUntil([&] { return t.ModesRestored(); }));
+      ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
       EXPECT_TRUE(t.CursorVisible());
-      // Typed once the shell asks for a command, as a user would.
-      ASSERT_TRUE(t.WaitUntil([&] {
-        return t.RowText(t.CursorRow()).substr(0, t.CursorColumn() - 1).ends_with("$ ");
-      })) << t.output();
       t.Type("echo typed\r");
       EXPECT_TRUE(t.WaitUntil([&] { return t.Shows("echo typed"); }))
           << "the shell's typing is not echoed:\n"
@@ -213,6 +226,91 @@ TEST(JobControl, ContinuedAfterAStopItDidNotSeeTheRunTakesTheTerminalAgain) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(work.Read("NEW.MSG"), SimpleReply("Hello\r\nthere\r\n"));
   ExpectTerminalRestored(t);
+}
+
+// The run has the file open: it is reading it.
+bool HasOpen(pid_t pid, const fs::path& file) {
+  const fs::path wanted = fs::weakly_canonical(file);
+  std::error_code error;
+  for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && fd != end; fd.increment(error)) {
+    if (fs::read_symlink(fd->path(), error) == wanted) return true;
+  }
+  return false;
+}
+
+// A huge message (terabytes of byte 0s, hours of reading) is being read, the
+// terminal raw: Ctrl+C breaks off the run as at a prompt, with "*Break*"
+// where the cursor is and the closing wait, and the reply stays as it was.
+TEST(KeysWhileReading, CtrlCBreaksOffTheRunAsAtAPrompt) {
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {});
+  work.Write("NEW.MSG", kOldReply);
+  ASSERT_FALSE(MakeHuge(work.path() / "OLD.MSG")) << "no sparse file of terabytes here";
+  PtyTerminal t(work.Options());
+  ASSERT_TRUE(t.WaitUntil([&] { return HasOpen(t.pid(), work.path() / "OLD.MSG"); }));
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitForText(7, 1, "*Break*")) << "Ctrl+C went unheard: " << t.RowText(7);
+  ASSERT_TRUE(t.WaitForText(8, 1, "Hit any key to return to system")) << t.RowText(8);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  ExpectTerminalRestored(t);
+}
+
+// Other keys typed while the message is read (here 256 MiB, a moment's
+// reading) are not lost: they wait for the menu, as before.
+TEST(KeysWhileReading, OtherKeysWaitForTheMenu) {
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {});
+  work.Write("NEW.MSG", kOldReply);
+  fs::resize_file(work.path() / "OLD.MSG", 1ull << 28);
+  PtyTerminal t(work.Options());
+  ASSERT_TRUE(t.WaitUntil([&] { return HasOpen(t.pid(), work.path() / "OLD.MSG"); }));
+  t.Type("1");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(
+      work.Read("NEW.MSG").starts_with("Quoting Captain Flint in a message to Polly Perch"));
+}
+
+// The same read under a shell with job control: Ctrl+Z (or SIGTSTP) stops
+// the run like any program, fg lets the read go on in raw mode again, where
+// Ctrl+C is the key that breaks it off.
+TEST(KeysWhileReading, CtrlZSuspendsTheRunAndFgLetsTheReadGoOn) {
+  for (const bool from_outside : {false, true}) {
+    SCOPED_TRACE(from_outside ? "SIGTSTP" : "Ctrl+Z");
+    WorkDirectory work;
+    work.WriteSetting(kHeader, {});
+    work.Write("NEW.MSG", kOldReply);
+    ASSERT_FALSE(MakeHuge(work.path() / "OLD.MSG")) << "no sparse file of terabytes here";
+    PtyTerminal t(UnderAShell(kBash, work.path()));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
+    t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
+    ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
+    const pid_t run = ChildrenOf(t.pid())[0];
+    ASSERT_TRUE(t.WaitUntil([&] { return HasOpen(run, work.path() / "OLD.MSG"); }));
+
+    ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
+
+    t.Type("fg\r");
+    ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) != 'T' && !t.ModesRestored(); }))
+        << "the run did not take the terminal again";
+    EXPECT_TRUE(HasOpen(run, work.path() / "OLD.MSG")) << "the read did not go on";
+    t.Type("\x03");
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("*Break*"); })) << t.output();
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to system"); }));
+    // Keys typed during the closing wait's pause are dropped.
+    const std::string syscall = "/proc/" + std::to_string(run) + "/syscall";
+    ASSERT_TRUE(t.WaitUntil([&] { return WaitsWithoutTimeout(syscall); }));
+    t.Type("x");
+    ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
+    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+    t.Type("exit\r");
+    EXPECT_TRUE(t.WaitForExit());
+  }
 }
 
 // Also for a run under another user (su, sudo -u), who may not open the
