@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -72,6 +74,16 @@ inline void StartAt(const WaitPoint& at, PtyTerminal& t) {
   t.Type(at.keys);
   ASSERT_TRUE(t.WaitForText(at.row, 1, at.text)) << t.RowText(at.row);
   ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+}
+
+// Types the keys and waits until the run has read them all and sleeps in
+// poll() without a timeout: every key has been acted on, a lone Esc after its
+// wait included.
+inline void TypeAndWaitTillTaken(PtyTerminal& t, std::string_view keys) {
+  const std::uint64_t before = t.BytesRead();
+  t.Type(keys);
+  ASSERT_TRUE(t.WaitUntil(
+      [&] { return t.BytesRead() >= before + keys.size() && t.WaitingWithoutTimeout(); }));
 }
 
 inline void Prepare(const WaitPoint& at, const WorkDirectory& work) {

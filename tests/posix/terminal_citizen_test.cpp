@@ -90,21 +90,19 @@ TEST(WayOut, EscapeAndAltKeysAreIgnoredAtTheMenus) {
   PtyTerminal t(work.Options());
   OpenAt(kMenus[0], t);
   // Alt+1 and Alt+5 in one write each, as terminals send them; Esc alone.
-  t.Type(
-      "\x1b"
-      "1");
-  t.Type(
-      "\x1b"
-      "5");
-  t.Type("\x1b");
-  t.Settle(milliseconds(200));
+  TypeAndWaitTillTaken(t,
+                       "\x1b"
+                       "1");
+  TypeAndWaitTillTaken(t,
+                       "\x1b"
+                       "5");
+  TypeAndWaitTillTaken(t, "\x1b");
   EXPECT_EQ(t.RowText(13).substr(0, 20), "      Which style? _");
   EXPECT_FALSE(fs::exists(work.path() / "new.msg")) << "Alt+1 wrote a Simple reply";
   t.Type("51");
   ASSERT_TRUE(t.WaitForText(13, 1, "Is this the style you want? [Y/n] "));
-  t.Type("\x1bn");
-  t.Type("\x1bN");
-  t.Settle(milliseconds(200));
+  TypeAndWaitTillTaken(t, "\x1bn");
+  TypeAndWaitTillTaken(t, "\x1bN");
   EXPECT_EQ(t.RowText(13).substr(0, 34), "Is this the style you want? [Y/n] ") << "Alt+N declined";
   t.Type("y");
   ASSERT_TRUE(t.WaitForExit());

@@ -496,6 +496,16 @@ bool PtyTerminal::WaitingWithoutTimeout() const {
   return !exited_ && WaitsWithoutTimeout("/proc/" + std::to_string(pid_) + "/syscall");
 }
 
+std::uint64_t PtyTerminal::BytesRead() const {
+  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
 double PtyTerminal::CpuSeconds() const {
   clockid_t clock;
   timespec t{};

@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -205,6 +206,8 @@ class PtyTerminal {
   // The program is in poll() with no timeout: nothing but input or a signal
   // wakes it, so the wait costs no CPU (read from /proc).
   bool WaitingWithoutTimeout() const;
+  // The bytes the program has read so far, from any file (read from /proc).
+  std::uint64_t BytesRead() const;
   // The CPU time the program has used so far, in seconds.
   double CpuSeconds() const;
 
