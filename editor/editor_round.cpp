@@ -1,13 +1,18 @@
 #include "editor/editor_round.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "editor/charset_conversion.h"
 #include "posix/file_replacement.h"
@@ -50,6 +55,134 @@ std::optional<std::string> KeepElsewhere(std::string_view text) {
   ::unlink(name.c_str());
   return std::nullopt;
 }
+
+// The stops a round hears while the editor runs: passed on to it, and the
+// run ends by the same signal once the file is put back.
+constexpr std::array<int, 2> kStopSignals = {SIGTERM, SIGHUP};
+
+// The write end of the pipe the handlers note signals in; the one thing they
+// touch. One round at a time owns it (SignalNotes).
+int g_note_pipe = -1;
+
+void NoteSignal(int signal_number) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signal_number);
+  [[maybe_unused]] const ssize_t n = ::write(g_note_pipe, &byte, 1);  // full: noted already
+  errno = saved;
+}
+
+// While it lives, the stops and the end of a child are noted in a pipe
+// instead of taking their default action; the old actions come back after.
+class SignalNotes {
+ public:
+  SignalNotes() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    read_ = fds[0];
+    g_note_pipe = fds[1];
+    struct sigaction note {};
+    note.sa_handler = NoteSignal;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kNoted.size(); ++i) ::sigaction(kNoted[i], &note, &old_[i]);
+  }
+  ~SignalNotes() {
+    if (read_ < 0) return;
+    for (std::size_t i = 0; i < kNoted.size(); ++i) ::sigaction(kNoted[i], &old_[i], nullptr);
+    ::close(g_note_pipe);
+    g_note_pipe = -1;
+    ::close(read_);
+  }
+  SignalNotes(const SignalNotes&) = delete;
+  SignalNotes& operator=(const SignalNotes&) = delete;
+
+  int fd() const { return read_; }
+  // Takes what was noted: the last stop signal among it, or 0.
+  int TakeStop() {
+    int stop = 0;
+    unsigned char bytes[64];
+    ssize_t n = 0;
+    while (read_ >= 0 && (n = ::read(read_, bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] != SIGCHLD) stop = bytes[i];
+      }
+    }
+    if (stop != 0) stopped_by_ = stop;
+    return stop;
+  }
+  // The stop that came, or 0.
+  int stopped_by() {
+    TakeStop();
+    return stopped_by_;
+  }
+
+  // Ends the run by the stop that came, with its default action, as it
+  // would have without the round.
+  void EndByStop() {
+    const int stop = stopped_by();
+    if (stop == 0) return;
+    std::signal(stop, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, stop);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(stop);
+  }
+
+ private:
+  static constexpr std::array<int, 3> kNoted = {SIGTERM, SIGHUP, SIGCHLD};
+  int read_ = -1;
+  int stopped_by_ = 0;
+  std::array<struct sigaction, 3> old_{};
+};
+
+// The processes below pid (the shell's editor and what it started), from
+// /proc; empty where there is none.
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::multimap<pid_t, pid_t> children;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return {};
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long id = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    int error = 0;
+    const auto stat = ReadWholeFile("/proc/" + std::string(entry->d_name) + "/stat", error);
+    if (!stat) continue;
+    // "pid (name) state ppid ...": the name may hold anything but ends at
+    // the last parenthesis.
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos || close + 4 >= stat->size()) continue;
+    const long parent = std::strtol(stat->c_str() + close + 4, nullptr, 10);
+    children.emplace(static_cast<pid_t>(parent), static_cast<pid_t>(id));
+  }
+  ::closedir(proc);
+  std::vector<pid_t> found;
+  std::vector<pid_t> next = {pid};
+  while (!next.empty()) {
+    const pid_t at = next.back();
+    next.pop_back();
+    const auto [first, last] = children.equal_range(at);
+    for (auto it = first; it != last; ++it) {
+      found.push_back(it->second);
+      next.push_back(it->second);
+    }
+  }
+  return found;
+}
+
+// A stop passed on to the editor: to what the shell started, so that the
+// shell ends as it does when its command ends; to the shell itself when it
+// started nothing (or the processes cannot be looked at).
+void PassOn(pid_t child, int stop) {
+  std::vector<pid_t> targets = Descendants(child);
+  if (targets.empty()) targets.push_back(child);
+  for (const pid_t target : targets) ::kill(target, stop);
+}
+
+RoundEnd RunEditorNoting(const std::string& path, const std::string& editor,
+                         const std::string& editing_variable, const Tell& tell, SignalNotes& notes);
+RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes);
 
 }  // namespace
 
@@ -108,6 +241,17 @@ std::string EditorCommand() {
 
 RoundEnd RunEditor(const std::string& path, const std::string& editor,
                    const std::string& editing_variable, const Tell& tell) {
+  SignalNotes notes;
+  const RoundEnd end = RunEditorNoting(path, editor, editing_variable, tell, notes);
+  notes.EndByStop();
+  return end;
+}
+
+namespace {
+
+RoundEnd RunEditorNoting(const std::string& path, const std::string& editor,
+                         const std::string& editing_variable, const Tell& tell,
+                         SignalNotes& notes) {
   const std::string script = editor + " \"$@\"";
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -117,8 +261,11 @@ RoundEnd RunEditor(const std::string& path, const std::string& editor,
   ::sigaction(SIGQUIT, &ignore, &old_quit);
 
   RoundEnd end;
-  const pid_t child = ::fork();
+  // A stop before the editor starts: it is not started.
+  const pid_t child = notes.stopped_by() != 0 ? -2 : ::fork();
   if (child == 0) {
+    for (const int stop : kStopSignals) std::signal(stop, SIG_DFL);
+    std::signal(SIGCHLD, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);
@@ -131,13 +278,27 @@ RoundEnd RunEditor(const std::string& path, const std::string& editor,
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  if (child < 0) {
+  if (child == -2) {
+    end.editor_ran = false;
+    end.editor_status = 128 + notes.stopped_by();
+  } else if (child < 0) {
     tell("cannot start the editor: " + ErrorText(errno));
     end.editor_ran = false;
     end.editor_status = 127;
   } else {
+    // Until the editor ends, a stop is passed on to it; each noted signal
+    // (a stop, a child's end) wakes the wait.
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+      const pid_t done = ::waitpid(child, &status, WNOHANG);
+      if (done == child || (done < 0 && errno != EINTR)) break;
+      if (const int stop = notes.TakeStop(); stop != 0) PassOn(child, stop);
+      pollfd wake{notes.fd(), POLLIN, 0};
+      if (notes.fd() < 0) {
+        ::waitpid(child, &status, 0);
+        break;
+      }
+      ::poll(&wake, 1, -1);
     }
     end.editor_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
@@ -150,10 +311,23 @@ RoundEnd RunEditor(const std::string& path, const std::string& editor,
   return end;
 }
 
+}  // namespace
+
 // The text in the editor's charset for the editor, then back. A reader tells
 // a written letter from an abandoned one by the file's modification time, so
 // a quit without saving must leave it as the reader set it.
 RoundEnd EditorRound(const Round& round, const Tell& tell) {
+  // A stop on the way (SIGTERM, SIGHUP) goes to the editor; the file is put
+  // back as the round does after any editor, and then the run ends by it.
+  SignalNotes notes;
+  RoundEnd end = EditorRoundNoting(round, tell, notes);
+  notes.EndByStop();
+  return end;
+}
+
+namespace {
+
+RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
   const std::string& path = round.path;
   const std::optional<struct stat>& original = round.original;
   const mode_t mode = original ? (original->st_mode & 07777) : 0644;
@@ -186,8 +360,8 @@ RoundEnd EditorRound(const Round& round, const Tell& tell) {
   const std::optional<struct stat> before = StatOf(path);
 
   RoundEnd end =
-      RunEditor(path, round.editor_command.empty() ? EditorCommand() : round.editor_command,
-                round.editing_variable, tell);
+      RunEditorNoting(path, round.editor_command.empty() ? EditorCommand() : round.editor_command,
+                      round.editing_variable, tell, notes);
 
   const std::optional<struct stat> after = StatOf(path);
   if (!after) return end;  // the editor removed the file: the reader sees no letter
@@ -242,5 +416,7 @@ RoundEnd EditorRound(const Round& round, const Tell& tell) {
   }
   return end;
 }
+
+}  // namespace
 
 }  // namespace parrotly::editor

@@ -67,13 +67,17 @@ std::string EditorCommand();
 
 // Runs the editor command on the file and waits for it, with the terminal's
 // own interrupt (Ctrl+C, Ctrl+\) left to the editor. Says so when it cannot
-// be run.
+// be run. A stop (SIGTERM, SIGHUP) is passed on to the editor (what the shell
+// started for it), and once the editor has ended the run ends by that
+// signal.
 RoundEnd RunEditor(const std::string& path, const std::string& editor,
                    const std::string& editing_variable, const Tell& tell);
 
 // The whole round: new_text written into the file (in the editor's charset),
 // the editor run, what it saved turned back into the file's charset, the
-// time set as the reader reads it.
+// time set as the reader reads it. A stop (SIGTERM, SIGHUP) on the way goes
+// to the editor; the file is put back as after any editor, and then the run
+// ends by that signal, so it never leaves the file in the editor's charset.
 RoundEnd EditorRound(const Round& round, const Tell& tell);
 
 // The whole content of a file; none, with the errno in error, when it cannot

@@ -6,10 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -127,6 +133,101 @@ TEST(EditorWriteFile, SaysWhyAFileIsNotWritten) {
   ASSERT_EQ(::stat((dir.path() / "new.txt").c_str(), &s), 0);
   EXPECT_EQ(s.st_mode & 07777, 0604u);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"new.txt"});
+}
+
+// Waits a while for a condition; false when it did not come.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The process is gone, or a zombie nobody needs.
+bool Ended(pid_t pid) {
+  std::string stat;
+  if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+    char buffer[512] = {};
+    stat = std::fgets(buffer, sizeof buffer, f) != nullptr ? buffer : "";
+    std::fclose(f);
+  }
+  const auto close = stat.rfind(')');
+  return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+// A stop while the editor runs (SIGTERM, SIGHUP) goes on to the editor; once
+// it has ended, the file is in the reader's charset again, with the reader's
+// time unless the editor saved, and the run ends by the same signal.
+TEST(EditorRoundStop, TheEditorGetsTheStopAndTheFileComesBack) {
+  const struct {
+    const char* name;
+    std::string trap;  // what the editor does on the stop
+    std::string after;
+    bool saved;
+  } kCases[] = {
+      {"the editor ends without saving", "", "Quoting Jos\xe9\n", false},
+      {"the editor saves on the stop",
+       "trap 'printf \"typed \\303\\251\\n\" >> \"$1\"; exit 0' TERM HUP",
+       "Quoting Jos\xe9\ntyped \xe9\n", true},
+  };
+  for (const auto& c : kCases) {
+    for (const int stop : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(stop));
+      TempDir dir;
+      const fs::path file = dir.Write("reply.txt", "caf\xe9\n");
+      const timespec times[2] = {kReadersTime, kReadersTime};
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+      const std::string at = dir.path().string();
+      const fs::path editor = dir.Write(
+          "editor.sh", "#!/bin/sh\n" + c.trap + "\necho $$ > '" + at + "/editor.pid'\ncp \"$1\" '" +
+                           at + "/seen'\n: > '" + at + "/started'\nwhile :; do sleep 0.05; done\n");
+      fs::permissions(editor, fs::perms::owner_all);
+      struct stat original {};
+      ASSERT_EQ(::stat(file.c_str(), &original), 0);
+      const Round round{.path = file.string(),
+                        .original = original,
+                        .on_disk = "caf\xe9\n",
+                        .new_text = "Quoting Jos\xe9\n",
+                        .charset = CharsetPolicy{"ISO-8859-1", "Latin-1", "UTF-8"},
+                        .save_sign = SaveSign::kSecondLater,
+                        .editing_variable = "PARROTLY_TEST_EDITING",
+                        .editor_command = editor.string()};
+
+      const pid_t run = ::fork();
+      ASSERT_GE(run, 0);
+      if (run == 0) {
+        EditorRound(round, [](const std::string&) {});
+        ::_exit(0);
+      }
+      ASSERT_TRUE(WaitFor([&] { return fs::exists(dir.path() / "started"); }));
+      EXPECT_EQ(dir.Read("seen"), "Quoting Jos\xc3\xa9\n");
+      ::kill(run, stop);
+      int status = 0;
+      const bool ended = WaitFor([&] { return ::waitpid(run, &status, WNOHANG) == run; });
+      const pid_t editor_pid = std::stoi(dir.Read("editor.pid"));
+      if (!ended) {
+        ::kill(editor_pid, SIGKILL);
+        ::kill(run, SIGKILL);
+        ::waitpid(run, &status, 0);
+        FAIL() << "the run did not end";
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << "status " << status;
+      if (!WaitFor([&] { return Ended(editor_pid); })) {
+        ::kill(editor_pid, SIGKILL);
+        ADD_FAILURE() << "the editor is left running";
+      }
+      EXPECT_EQ(dir.Read("reply.txt"), c.after);
+      struct stat after {};
+      ASSERT_EQ(::stat(file.c_str(), &after), 0);
+      if (c.saved) {
+        EXPECT_GT(after.st_mtim.tv_sec, kReadersTime.tv_sec);
+      } else {
+        EXPECT_EQ(after.st_mtim.tv_sec, kReadersTime.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, kReadersTime.tv_nsec);
+      }
+    }
+  }
 }
 
 }  // namespace
