@@ -23,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
@@ -203,6 +204,32 @@ PtyOptions WindowsRun(std::vector<std::string> arguments, const fs::path& direct
   return UnderWine(std::move(arguments), directory);
 }
 
+// Wine's console (conhost.exe, a process of the run's session that outlives
+// the program) gives the terminal's modes back as it ends, which may be after
+// the program has ended: until they are back, they are looked at again while
+// a process of the session is left, up to Wine's time-out.
+bool ConsoleGaveTheModesBack(const PtyTerminal& t) {
+  const auto session_left = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // pid (comm) state ppid pgrp session ...: comm may hold blanks.
+      std::istringstream fields(line.substr(line.rfind(')') + 1));
+      std::string state;
+      long ppid = 0, pgrp = 0, session = 0;
+      if (fields >> state >> ppid >> pgrp >> session && session == t.pid()) return true;
+    }
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + kWineTimeout;
+  while (!t.ModesRestored() && session_left() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return t.ModesRestored();
+}
+
 // Wine's console reads the terminal raw once the program reads keys; until
 // then the terminal echoes what is typed, which would land on the screen.
 bool TakesKeys(const PtyTerminal& t) {
@@ -292,7 +319,7 @@ TEST(WineRuns, FirstMenuPreviewAndReplyOnAWindowsPath) {
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
   EXPECT_EQ(windows_run.exit_code(), 0);
   EXPECT_EQ(linux_run.exit_code(), 0);
-  EXPECT_TRUE(windows_run.ModesRestored());
+  EXPECT_TRUE(ConsoleGaveTheModesBack(windows_run));
   EXPECT_TRUE(windows_run.CursorVisible());
   EXPECT_EQ(windows_run.CursorRow(), linux_run.CursorRow());
   EXPECT_EQ(windows_run.CursorColumn(), linux_run.CursorColumn());
@@ -344,7 +371,7 @@ TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
   EXPECT_EQ(windows_run.exit_code(), 0);
   EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
-  EXPECT_TRUE(windows_run.ModesRestored());
+  EXPECT_TRUE(ConsoleGaveTheModesBack(windows_run));
   EXPECT_EQ(linux_run.error_output(),
             "parrotly: cannot read the configuration NONE.CFG: File not found\n");
   EXPECT_EQ(windows_run.error_output(), "parrotly: cannot read the configuration " +
@@ -368,7 +395,7 @@ TEST(WineRuns, HelpAndVersionFlags) {
     for (const char c : linux_run.piped_output())
       want += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(windows_run.piped_output(), want);
-    EXPECT_TRUE(windows_run.ModesRestored());
+    EXPECT_TRUE(ConsoleGaveTheModesBack(windows_run));
   }
 }
 
@@ -442,7 +469,7 @@ TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
   ASSERT_TRUE(linux_run.WaitForExit());
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
   EXPECT_EQ(windows_run.exit_code(), 0);
-  EXPECT_TRUE(windows_run.ModesRestored());
+  EXPECT_TRUE(ConsoleGaveTheModesBack(windows_run));
 }
 
 // The sample EDIT.BAT as a reader would run it, through Windows' command
