@@ -494,6 +494,37 @@ int Measure(int argc, char** argv) {
     bench.Write("OLD.MSG", kept);
   }
 
+  // A stop while the line about a reply that was not written waits for a
+  // standard error (the terminal) that has stopped reading, its buffer full.
+  {
+    bench.Write("NEW.MSG", "an old reply\r\n");
+    fs::permissions(bench.dir() / "NEW.MSG",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<double> stops;
+    for (int i = 0; i < 5; ++i) {
+      PtyOptions options = On(bench.parrotly(), {"CONFIG.OLX"}, bench.dir());
+      options.stderr_on_terminal = true;
+      options.stdin_piped = true;
+      PtyTerminal t(options);
+      t.WaitUntil([&] { return t.WaitingInPoll(); });
+      t.FillOutput();
+      t.Type("1");
+      t.WaitUnread([&] { return t.KeysTaken(); });
+      const auto asked = Clock::now();
+      t.Signal(SIGTERM);
+      if (t.WaitUnread([&] { return t.exited(); })) stops.push_back(Seconds(t.ended_at() - asked));
+      t.WaitForExit();
+    }
+    std::error_code error;
+    fs::remove(bench.dir() / "NEW.MSG", error);
+    if (!stops.empty()) {
+      const double stop = Median(stops);
+      rows.push_back({"SIGTERM, the reply's stderr line held by a full terminal (median of " +
+                          std::to_string(stops.size()) + ")",
+                      Ms(stop), "", "", "≤ 100 ms", Met(stop <= 0.100)});
+    }
+  }
+
   PrintTable(rows);
   return 0;
 }
