@@ -28,8 +28,8 @@ foreach(source ${all_tests})
     list(APPEND PARROTLY_TEST_SOURCES ${source})
   endif()
 endforeach()
-add_executable(parrotly_tests ${PARROTLY_TEST_SOURCES})
-target_link_libraries(parrotly_tests PRIVATE parrotly_test_support gtest_main)
+add_executable(parrotly_tests ${PARROTLY_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(parrotly_tests PRIVATE parrotly_test_support)
 set_target_properties(parrotly_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # One test for the whole binary: one Wine start, not one per case.
