@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console/environment.h"
 #include "console/file_system.h"
 #include "console/standard_output.h"
 #include "console/text_screen.h"
@@ -26,6 +27,8 @@ class Platform {
   virtual StandardOutput& standard_error() = 0;
   // Both standard input and standard output are the console.
   virtual bool console_in_and_out() const = 0;
+  // The environment variables and the settings file's place.
+  virtual const Environment& environment() const = 0;
 };
 
 // Set up by the back end linked into the program.

@@ -13,6 +13,7 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
+#include "driver/run_settings.h"
 
 namespace {
 
@@ -45,8 +46,11 @@ void Run(const std::string& command_line) {
       .console_in_and_out = platform->console_in_and_out(),
   };
 
+  const ReplySettings settings =
+      LoadRunSettings(platform->environment(), platform->standard_error(), "parrotly", false);
+
   try {
-    RunMainSequence(devices, command_line);
+    RunMainSequence(devices, command_line, settings);
   } catch (const RunStopped&) {
     // The run was stopped from outside; the last frame still goes out.
   }

@@ -95,7 +95,8 @@ void DrawBanner(TextScreen& s) {
 // reported.
 class Run {
  public:
-  explicit Run(const RunDevices& devices) : devices_(devices) {}
+  Run(const RunDevices& devices, const ReplySettings& settings)
+      : devices_(devices), settings_(settings) {}
 
   void Guarded(const std::function<void()>& piece) {
     try {
@@ -198,6 +199,7 @@ class Run {
   }
 
   const RunDevices& devices_;
+  const ReplySettings& settings_;
   RunValues values_;
   int step_ = 0;
   bool handed_on_ = false;
@@ -232,9 +234,11 @@ void Run::Stages(std::string_view command_line) {
   Step(13);
   v.lines = LoadMessage(files, v.names);
   Step(14);
-  v.style = StyleMenu(screen, v.header, v.lines, [&] { return LoadMessage(files, v.names); });
+  v.style = StyleMenu(
+      screen, v.header, v.lines, [&] { return LoadMessage(files, v.names); }, kDoubleLineBox,
+      nullptr, settings_);
   try {
-    WriteReply(files, v.names, *v.style, v.header, v.lines);
+    WriteReply(files, v.names, *v.style, v.header, v.lines, kDoubleLineBox, settings_);
   } catch (const Failure& failure) {
     TellReplyNotWritten(FailureMessage(failure.number()));
     throw;
@@ -276,8 +280,9 @@ void Finish(TextScreen& screen, TextFiles& files) {
   CloseScreen(screen);
 }
 
-RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line) {
-  Run run(devices);
+RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line,
+                          const ReplySettings& settings) {
+  Run run(devices, settings);
   run.Guarded([&] { run.Stages(command_line); });
   if (!run.hung_up()) devices.screen.Present();
   return run.TakeValues();

@@ -9,6 +9,7 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "run/run_values.h"
+#include "run/settings.h"
 
 namespace parrotly {
 
@@ -42,8 +43,10 @@ struct RunValues {
 
 // The whole life of one run: start-up, the stages in order under ErrorTrap,
 // and the end. Returns when the run has ended; the exit code is always 0.
-// command_line is the text that follows the program name.
-RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line);
+// command_line is the text that follows the program name; settings are the
+// user's (LoadRunSettings).
+RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line,
+                          const ReplySettings& settings = {});
 
 // ConfigPath from the command-line text: leading spaces dropped, the text
 // ends at CR or NUL, a to z upper-cased, trailing spaces kept.

@@ -8,6 +8,7 @@
 
 #include "console/platform.h"
 #include "posix/host_file_system.h"
+#include "posix/posix_environment.h"
 #include "posix/terminal_display.h"
 #include "posix/terminal_guard.h"
 #include "posix/terminal_keyboard.h"
@@ -67,6 +68,7 @@ class PosixPlatform : public Platform {
   StandardOutput* redirected_output() override;
   StandardOutput& standard_error() override { return error_output_; }
   bool console_in_and_out() const override { return console_in_and_out_; }
+  const Environment& environment() const override { return environment_; }
 
  private:
   // A stop signal came, or the terminal has gone: the file system then ends
@@ -89,6 +91,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::unique_ptr<HostFileSystem> file_system_;
   DescriptorOutput raw_output_;
+  PosixEnvironment environment_;
 };
 
 }  // namespace parrotly

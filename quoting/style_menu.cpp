@@ -8,6 +8,8 @@
 
 #include "console/dos_look.h"
 #include "console/string_rules.h"
+#include "quoting/own_style.h"
+#include "quoting/quote_shape.h"
 #include "quoting/reply_writer.h"
 #include "quoting/window_style.h"
 
@@ -20,6 +22,11 @@ constexpr int kBlinkingYellow = kYellow + kBlink;
 constexpr int kLeftItemColumn = 10;
 constexpr int kRightItemColumn = 42;
 constexpr int kLinesPreviewed = 3;
+constexpr int kShowExamples = 5;
+// The room an own style's name has: up to the column before the right-hand
+// item's "[" on the left, to the row's end on the right.
+constexpr std::size_t kLeftNameRoom = 26;
+constexpr std::size_t kRightNameRoom = 35;
 
 void WriteItem(TextScreen& screen, int column, std::string_view digit, std::string_view label) {
   screen.SetColor(kYellow);
@@ -33,16 +40,41 @@ void WriteItem(TextScreen& screen, int column, std::string_view digit, std::stri
   screen.WriteText(label);
 }
 
-// Items 1 to 4, on two rows, each row ended.
-void WriteStyleItems(TextScreen& screen) {
-  WriteItem(screen, kLeftItemColumn, "1", " Simple");
-  WriteItem(screen, kRightItemColumn, "2", "Funny");
-  screen.SetColor(kLightGreen);
-  screen.WriteText(" (check one [ ])");
+bool Shown(const ReplySettings& settings, int item) {
+  return !settings.hidden[static_cast<std::size_t>(item - 1)];
+}
+
+// Items 1 to 4, on two rows, each row ended; a hidden style leaves its place
+// empty. Then the own styles, two to a row, keys 6 to 9.
+void WriteStyleItems(TextScreen& screen, const ReplySettings& settings) {
+  if (Shown(settings, 1)) WriteItem(screen, kLeftItemColumn, "1", " Simple");
+  if (Shown(settings, 2)) {
+    WriteItem(screen, kRightItemColumn, "2", "Funny");
+    screen.SetColor(kLightGreen);
+    screen.WriteText(" (check one [ ])");
+  }
   screen.EndLine();
-  WriteItem(screen, kLeftItemColumn, "3", " Window");
-  WriteItem(screen, kRightItemColumn, "4", "None");
+  if (Shown(settings, 3)) WriteItem(screen, kLeftItemColumn, "3", " Window");
+  if (Shown(settings, 4)) WriteItem(screen, kRightItemColumn, "4", "None");
   screen.EndLine();
+  const auto& own = settings.own_styles;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    const std::string digit(1, static_cast<char>('0' + kFirstOwnStyleKey + static_cast<int>(i)));
+    if (i % 2 == 0) {
+      WriteItem(screen, kLeftItemColumn, digit, " " + own[i].name.substr(0, kLeftNameRoom));
+    } else {
+      WriteItem(screen, kRightItemColumn, digit, own[i].name.substr(0, kRightNameRoom));
+    }
+    if (i % 2 == 1 || i + 1 == own.size()) screen.EndLine();
+  }
+}
+
+// Whether the key's item is on the menu.
+bool Offered(const ReplySettings& settings, int item, bool show_examples) {
+  if (item >= 1 && item <= 4) return Shown(settings, item);
+  if (item == kShowExamples) return show_examples;
+  const int own = item - kFirstOwnStyleKey;
+  return own >= 0 && own < static_cast<int>(settings.own_styles.size());
 }
 
 // The answer mark stands where a typed key would go; keys are never echoed.
@@ -51,10 +83,10 @@ void WriteAnswerMark(TextScreen& screen) {
   screen.WriteText("_");
 }
 
-// Polls until a key's digit is one of the items 1 to last; every other key is
+// Polls until a key's digit is an item on the menu; every other key is
 // dropped without a sign. Ctrl+C is the way out, as at a prompt: the run ends
 // there and writes no reply.
-int TakeItem(TextScreen& screen, int last) {
+int TakeItem(TextScreen& screen, const ReplySettings& settings, bool show_examples) {
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
@@ -63,7 +95,7 @@ int TakeItem(TextScreen& screen, int last) {
     }
     if (key == kBreakKey) screen.Break();
     const int item = KeyNumber(key);
-    if (item >= 1 && item <= last) return item;
+    if (Offered(settings, item, show_examples)) return item;
   }
 }
 
@@ -73,8 +105,11 @@ void WritePieces(TextOutput& output, const std::vector<std::string>& pieces) {
 }
 
 void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
-                 const MessageLines& lines, const BoxGlyphs& box,
-                 const MessageLines* window_lines) {
+                 const MessageLines& loaded, const BoxGlyphs& box, const MessageLines* window_lines,
+                 const ReplySettings& settings) {
+  // The lines as the reply will have them.
+  const QuoteShape shape = ShapeForStyle(settings.shape, style);
+  const MessageLines lines = ShapeQuote(loaded, shape);
   const std::span<const std::string> shown(lines.data(),
                                            std::min<std::size_t>(lines.size(), kLinesPreviewed));
   const MessageLines& framed = window_lines != nullptr ? *window_lines : lines;
@@ -88,6 +123,15 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
   // The header's own pieces hold no codes that act, so they look the same
   // either way.
   DataOnScreen data(screen);
+
+  if (IsOwnStyle(style)) {
+    // The header as written, its own empty lines included; then the lines.
+    for (const auto& pieces :
+         OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(style)), header)) {
+      WritePieces(data, pieces);
+    }
+  }
+
   switch (style) {
     case QuoteStyle::kSimple:
       WritePieces(data, SimpleHeaderPieces(header));
@@ -96,18 +140,23 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
       for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(data, pieces);
       break;
     case QuoteStyle::kWindow:
-      WindowBox(data, header.FromName,
-                std::span<const std::string>(framed.data(),
-                                             std::min<std::size_t>(framed.size(), kLinesPreviewed)),
-                box);
+      if (window_lines != nullptr) {
+        WindowBox(data, header.FromName,
+                  std::span<const std::string>(
+                      framed.data(), std::min<std::size_t>(framed.size(), kLinesPreviewed)),
+                  box);
+      } else {
+        WindowBox(data, header.FromName, shown, box,
+                  shape.long_lines == LongLines::kCut ? Framing::kWindowText : Framing::kWhole);
+      }
       break;
     case QuoteStyle::kNone:
       break;
   }
 
   if (style != QuoteStyle::kWindow) {
-    screen.EndLine();
-    // Shown whole: the reply file's cut to 75 characters is not previewed.
+    if (!IsOwnStyle(style)) screen.EndLine();
+    // Shown whole: the reply file's cut to the width is not previewed.
     for (const std::string& line : shown) {
       data.WriteText(line);
       data.EndLine();
@@ -124,8 +173,8 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
 // style is accepted.
 bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
                      const MessageLines& lines, const BoxGlyphs& box,
-                     const MessageLines* window_lines) {
-  DrawPreview(screen, style, header, lines, box, window_lines);
+                     const MessageLines* window_lines, const ReplySettings& settings) {
+  DrawPreview(screen, style, header, lines, box, window_lines, settings);
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
@@ -138,11 +187,11 @@ bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
   }
 }
 
-void DrawExampleMenu(TextScreen& screen) {
+void DrawExampleMenu(TextScreen& screen, const ReplySettings& settings) {
   screen.ClearScreen();
   screen.EndLine();
   screen.EndLine();
-  WriteStyleItems(screen);
+  WriteStyleItems(screen, settings);
   screen.EndLine();
   screen.SetColor(kYellow);
   screen.TabTo(kLeftItemColumn);
@@ -154,11 +203,11 @@ void DrawExampleMenu(TextScreen& screen) {
 // loop rather than deeper into the stack.
 QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                        const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                       const MessageLines* window_lines) {
+                       const MessageLines* window_lines, const ReplySettings& settings) {
   for (;;) {
-    DrawExampleMenu(screen);
-    const auto style = static_cast<QuoteStyle>(TakeItem(screen, 4));
-    if (PreviewAccepted(screen, style, header, lines, box, window_lines)) return style;
+    DrawExampleMenu(screen, settings);
+    const auto style = static_cast<QuoteStyle>(TakeItem(screen, settings, false));
+    if (PreviewAccepted(screen, style, header, lines, box, window_lines, settings)) return style;
     lines = reload();
   }
 }
@@ -167,10 +216,10 @@ QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                     const MessageLines* window_lines) {
+                     const MessageLines* window_lines, const ReplySettings& settings) {
   screen.EndLine();
   screen.EndLine();
-  WriteStyleItems(screen);
+  WriteStyleItems(screen, settings);
   WriteItem(screen, kLeftItemColumn, "5", " Show Examples");
   screen.EndLine();
   screen.EndLine();
@@ -178,8 +227,10 @@ QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
   screen.WriteText("      Which style? ");
   WriteAnswerMark(screen);
 
-  const int item = TakeItem(screen, 5);
-  if (item == 5) return ExampleMenu(screen, header, lines, reload, box, window_lines);
+  const int item = TakeItem(screen, settings, true);
+  if (item == kShowExamples) {
+    return ExampleMenu(screen, header, lines, reload, box, window_lines, settings);
+  }
   return static_cast<QuoteStyle>(item);
 }
 

@@ -5,6 +5,7 @@
 #include "console/text_screen.h"
 #include "quoting/window_style.h"
 #include "run/run_values.h"
+#include "run/settings.h"
 
 namespace parrotly {
 
@@ -14,9 +15,12 @@ namespace parrotly {
 // preview's characters, as the reply will have them. window_lines, when
 // given, are what the Window preview frames in place of lines (a front end
 // whose reply frames other text than the message lines' characters 4 to 76).
+// settings: the styles hidden and the user's own ones (keys 6 to 9, on the
+// rows after item 4), and the shape the previews show the lines in.
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload,
                      const BoxGlyphs& box = kDoubleLineBox,
-                     const MessageLines* window_lines = nullptr);
+                     const MessageLines* window_lines = nullptr,
+                     const ReplySettings& settings = {});
 
 }  // namespace parrotly

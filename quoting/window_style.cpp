@@ -19,11 +19,11 @@ std::string Glyph(unsigned char code) {
 
 std::string WindowText(std::string_view line) {
   if (line.size() <= 3) return {};
-  return MidPart(line, 4, 73);
+  return MidPart(line, 4, kWindowTextWidth);
 }
 
 void WindowBox(TextOutput& output, std::string_view from_name, std::span<const std::string> lines,
-               const BoxGlyphs& box) {
+               const BoxGlyphs& box, Framing framing) {
   // A longer name would leave no room for the title row's strokes: the box is
   // drawn with the name's first 62 characters instead, so it is whole and
   // every message line is framed, in the preview and in the file alike.
@@ -61,7 +61,7 @@ void WindowBox(TextOutput& output, std::string_view from_name, std::span<const s
   for (const std::string& line : lines) {
     output.WriteText(Glyph(box.vertical));
     output.WriteText(" ");
-    output.WriteText(WindowText(line));
+    output.WriteText(framing == Framing::kWhole ? line : WindowText(line));
     output.WriteText(" ");
     output.TabTo(kRightColumn);
     output.WriteText(Glyph(box.vertical));

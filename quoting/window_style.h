@@ -22,10 +22,15 @@ inline constexpr BoxGlyphs kAsciiBox{'+', '+', '+', '+', '=', '|', '+', '+'};
 
 // The framed text of one message line: its characters 4 to 76.
 std::string WindowText(std::string_view line);
+inline constexpr int kWindowTextWidth = 73;
+
+// How a message line stands in the box: its WindowText, or whole (lines
+// already wrapped to the box's width).
+enum class Framing { kWindowText, kWhole };
 
 // The Window box on an output (the screen or the reply's channel), captioned
 // with the author's name and framing the lines.
 void WindowBox(TextOutput& output, std::string_view name, std::span<const std::string> lines,
-               const BoxGlyphs& box = kDoubleLineBox);
+               const BoxGlyphs& box = kDoubleLineBox, Framing framing = Framing::kWindowText);
 
 }  // namespace parrotly

@@ -10,6 +10,7 @@
 #include "windows/console_display.h"
 #include "windows/console_guard.h"
 #include "windows/console_keyboard.h"
+#include "windows/windows_environment.h"
 #include "windows/windows_file_system.h"
 
 namespace parrotly {
@@ -43,6 +44,7 @@ class WindowsPlatform : public Platform {
   StandardOutput* redirected_output() override;
   StandardOutput& standard_error() override { return error_output_; }
   bool console_in_and_out() const override { return console_in_and_out_; }
+  const Environment& environment() const override { return environment_; }
 
  private:
   // Standard error goes last, after the console is given back.
@@ -57,6 +59,7 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<ConsoleKeyboard> keyboard_;
   std::unique_ptr<WindowsFileSystem> file_system_;
   HandleOutput raw_output_;
+  WindowsEnvironment environment_;
 };
 
 // The text after the program name in a Windows command line, with the

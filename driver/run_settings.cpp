@@ -1,0 +1,24 @@
+#include "driver/run_settings.h"
+
+#include "readers/settings_file.h"
+
+namespace parrotly {
+
+ReplySettings SettingsFor(const Settings& settings, bool wrap_by_default) {
+  ReplySettings reply = settings.reply;
+  if (settings.from_file && !settings.long_lines_given && wrap_by_default) {
+    reply.shape.long_lines = LongLines::kWrap;
+  }
+  return reply;
+}
+
+ReplySettings LoadRunSettings(const Environment& environment, StandardOutput& standard_error,
+                              std::string_view program, bool wrap_by_default) {
+  const SettingsRead read = LoadSettings(environment);
+  for (const SettingsProblem& problem : read.problems) {
+    standard_error.Write(ProblemLine(program, problem));
+  }
+  return SettingsFor(read.settings, wrap_by_default);
+}
+
+}  // namespace parrotly
