@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,13 @@
 #include "about/program_flags.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
+#include "driver/run_settings.h"
 #include "editor/editor_round.h"
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
 #include "multimail/reply_menu.h"
 #include "posix/locale_charset.h"
+#include "posix/posix_environment.h"
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
 
@@ -133,11 +136,32 @@ void RunEditor(const std::string& path, const std::string& command = editor::Edi
   editor::RunEditor(path, command, kEditingVariable, Tell);
 }
 
-std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_characters) {
+std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_characters,
+                                         const ReplySettings& settings) {
   // In the alternate screen, as MultiMail itself is: what was there before
   // comes back afterwards and while the job is stopped.
   PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown, box_characters);
+  return PickStyle(platform.display(), platform.keyboard(), shown, box_characters, settings);
+}
+
+// Standard error held until the menu has given the terminal back.
+class HeldOutput : public StandardOutput {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// The settings' own texts (the styles' names and header texts) put through
+// a conversion.
+ReplySettings WithTexts(ReplySettings settings,
+                        const std::function<std::string(std::string_view)>& convert) {
+  for (OwnStyle& style : settings.own_styles) {
+    style.name = convert(style.name);
+    for (TemplatePiece& piece : style.header) {
+      if (piece.field == TemplateField::kText) piece.text = convert(piece.text);
+    }
+  }
+  return settings;
 }
 
 MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
@@ -199,13 +223,25 @@ int Run(const Options& options) {
   if (parse.status == MarkerParse::Status::kMalformed) {
     Tell(path + ": " + parse.problem + "; it is opened as it is");
   } else if (parse.status == MarkerParse::Status::kMarked) {
+    // The settings file is written in the locale's charset; the reply is in
+    // MultiMail's, the screen in code page 437.
+    HeldOutput settings_problems;
+    const ReplySettings in_reply = WithTexts(
+        LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true),
+        [&](std::string_view text) {
+          Conversion there = Convert(locale, IconvName(*charset), text, true);
+          return there.status == Conversion::Status::kDone ? there.text : std::string(text);
+        });
+    const ReplySettings on_screen =
+        WithTexts(in_reply, [&](std::string_view text) { return ScreenText(*charset, text); });
     try {
-      const std::optional<QuoteStyle> style =
-          MenuOnTerminal(ShownOnScreen(parse.reply, *charset), HasBoxCharacters(*charset));
-      if (style) content = ComposeReply(*style, parse.reply, HasBoxCharacters(*charset));
+      const std::optional<QuoteStyle> style = MenuOnTerminal(ShownOnScreen(parse.reply, *charset),
+                                                             HasBoxCharacters(*charset), on_screen);
+      if (style) content = ComposeReply(*style, parse.reply, HasBoxCharacters(*charset), in_reply);
     } catch (const Failure& failure) {
       Tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
+    WriteAll(STDERR_FILENO, settings_problems.text);
   }
   EditorRound(path, original, *bytes, content, charset, locale);
   return 0;

@@ -14,7 +14,8 @@ namespace parrotly::multimail {
 namespace {
 
 Header HeaderOf(const MarkedReply& reply) {
-  return Header{.ToName = reply.to, .FromName = reply.from, .Subject = reply.subject};
+  return Header{
+      .ToName = reply.to, .FromName = reply.from, .Subject = reply.subject, .Area = reply.area};
 }
 
 // The lines the model holds: the first 200.
@@ -26,7 +27,7 @@ MessageLines HeldLines(const MarkedReply& reply) {
 }  // namespace
 
 std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
-                                    bool box_characters) {
+                                    bool box_characters, const ReplySettings& settings) {
   TextScreen screen(display, keyboard);
 
   OpenScreen(screen);
@@ -37,7 +38,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   try {
     style = StyleMenu(
         screen, header, lines, [&] { return HeldLines(shown); },
-        box_characters ? kDoubleLineBox : kAsciiBox);
+        box_characters ? kDoubleLineBox : kAsciiBox, nullptr, settings);
   } catch (const RunStopped&) {
     // Left without a style (Ctrl+C, the keys ended, a stop signal): the file
     // stays as MultiMail made it.
@@ -47,10 +48,11 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   return style;
 }
 
-std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters) {
+std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters,
+                         const ReplySettings& settings) {
   LineCollector written;
   WriteReply(written, style, HeaderOf(reply), HeldLines(reply),
-             box_characters ? kDoubleLineBox : kAsciiBox);
+             box_characters ? kDoubleLineBox : kAsciiBox, settings);
   std::string text;
   for (const std::string& line : written.lines()) {
     text += line;

@@ -49,12 +49,13 @@ const std::vector<std::string> kMessage = {
 
 // A one-message QWK packet for board PERCH, made by the generator that makes
 // the shipped sample packet.
-void WriteQwkPacket(const TempDir& dir, const fs::path& packet) {
+void WriteQwkPacket(const TempDir& dir, const fs::path& packet,
+                    const std::vector<std::string>& message = kMessage) {
   std::string text;
-  for (const auto& line : kMessage) text += line + "\n";
-  const fs::path message = dir.Write("qwk/message.txt", text);
+  for (const auto& line : message) text += line + "\n";
+  const fs::path message_file = dir.Write("qwk/message.txt", text);
   const std::string make = "bash '" PARROTLY_SOURCE_DIR "/scripts/make-qwk.sh' '" +
-                           packet.string() + "' '" + message.string() +
+                           packet.string() + "' '" + message_file.string() +
                            "' 'Joe Ramirez' 'Marta Lindqvist' 'Feeding wild parrots'";
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
 }
@@ -126,6 +127,14 @@ struct Case {
   std::vector<std::string> seen_by_editor = {};  // the first lines, in UTF-8
   int rows = 25;
   int columns = 80;
+  // The shipped sample settings for the run (else no file), and the message
+  // it answers.
+  bool sample_settings = false;
+  std::vector<std::string> message = kMessage;
+  // The keys at the preview, when c.keys leads to one.
+  std::string preview_keys = {};
+  // What the preview shows, text by text (empty: not checked).
+  std::vector<std::string> preview = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -147,7 +156,13 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
 
   TempDir home;
   const fs::path packet = home.MakeDirectory("down") / "perch.qwk";
-  WriteQwkPacket(home, packet);
+  WriteQwkPacket(home, packet, c.message);
+  std::vector<std::string> environment = {"MMAIL=" + home.path().string(),
+                                          "HOME=" + home.path().string(), "LC_ALL=C.UTF-8"};
+  if (c.sample_settings) {
+    environment.push_back("PARROTLY_SETTINGS=" + std::string(PARROTLY_SOURCE_DIR) +
+                          "/examples/parrotly.conf");
+  }
   home.Write(".mmailrc",
              "Version: 0.52\nUseTaglines: No\nCharset: " + c.charset + "\n" + Snippet(""));
   // The editor copies what it was given, then saves a line of its own (an e
@@ -158,13 +173,16 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   const fs::path editor_path = home.Write("editor.sh", editor);
   fs::permissions(editor_path, fs::perms::owner_all);
 
-  PtyTerminal terminal(
-      PtyOptions()
-          .Arguments({"MMAIL=" + home.path().string(), "HOME=" + home.path().string(),
-                      "LC_ALL=C.UTF-8", "VISUAL=" + editor_path.string(), mm, packet.string()})
-          .In(home.path())
-          .Size(c.rows, c.columns)
-          .Binary("/usr/bin/env"));
+  PtyTerminal terminal(PtyOptions()
+                           .Arguments([&] {
+                             auto arguments = environment;
+                             arguments.insert(arguments.end(), {"VISUAL=" + editor_path.string(),
+                                                                mm, packet.string()});
+                             return arguments;
+                           }())
+                           .In(home.path())
+                           .Size(c.rows, c.columns)
+                           .Binary("/usr/bin/env"));
   ASSERT_TRUE(Step(terminal, "Letters addressed to you", "\r"));   // the area list: PERS
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "\r"));       // the letter list
   ASSERT_TRUE(Step(terminal, "Subj: Feeding wild parrots", "r"));  // the letter
@@ -172,6 +190,13 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   ASSERT_TRUE(Step(terminal, "Re: Feeding wild parrots", "\r"));  // the header fields
   ASSERT_TRUE(Step(terminal, "Make letter private?", "\r"));      // No
   ASSERT_TRUE(Step(terminal, "Which style?", c.keys));            // Parrotly's first menu
+  if (!c.preview_keys.empty()) {
+    ASSERT_TRUE(Step(terminal, "Is this the style you want?", ""));
+    for (const std::string& shown : c.preview) {
+      EXPECT_TRUE(terminal.Shows(shown)) << shown << "\n" << Screen(terminal);
+    }
+    terminal.Type(c.preview_keys);
+  }
   if (!c.editor_saves) {
     ASSERT_TRUE(Step(terminal, "Cancel this letter?", "\r"));  // Yes
   }
@@ -237,6 +262,21 @@ std::vector<std::string> WindowTop(const Box& b) {
 const std::string kSimple =
     "Quoting JOE RAMIREZ in a message to MARTA LINDQVIST, re: Feeding wild parrots";
 
+// A message with a line longer than the quote's width, a signature and Fido's
+// closing lines.
+const std::vector<std::string> kSignedMessage = {
+    "Hi Marta,",
+    "",
+    "Last week you asked what the flock on my balcony eats once the frost sets in, so here is "
+    "the whole list.",
+    "They like sunflower seeds best.",
+    "Joe",
+    "-- ",
+    "Joe Ramirez, Lyon",
+    "--- GoldED+/LNX 1.1.5",
+    " * Origin: The Parrot's Perch (7:314/159)",
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Styles, MultiMailRun,
     ::testing::Values(
@@ -271,7 +311,24 @@ INSTANTIATE_TEST_SUITE_P(
              .editor_saves = true,
              .reply = Quoted({kSimple, ""}),
              .rows = 40,
-             .columns = 120}),
+             .columns = 120},
+        // The shipped sample settings: the own style on key 6, previewed, the
+        // signature and Fido's lines gone. MultiMail itself wraps the quote
+        // at QuoteWrapCols, keeping the marks.
+        Case{.name = "OwnStyleWithTheSampleSettings",
+             .charset = "Latin-1",
+             .keys = "56",
+             .editor_saves = true,
+             .reply = {"JOE wrote to MARTA LINDQVIST about \"Feeding wild parrots\":", "",
+                       " JR> Hi Marta,", "",
+                       " JR> Last week you asked what the flock on my balcony eats once the frost",
+                       " JR> sets in, so here is the whole list. They like sunflower seeds best.",
+                       " JR> Joe", "Caf\x82 it is."},
+             .sample_settings = true,
+             .message = kSignedMessage,
+             .preview_keys = "y",
+             .preview = {"JOE wrote to MARTA LINDQVIST about \"Feeding wild parrots\":",
+                         " JR> Hi Marta,"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "console/text_files.h"
 #include "quoting/reply_writer.h"
+#include "readers/settings_reader.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/host_file_system.h"
 #include "tests/support/temp_dir.h"
@@ -201,6 +202,41 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
       }
     }
   }
+}
+
+// With settings: an own style naming the area, the 200 lines shaped (the
+// long one wrapped with its mark, the signature gone), the rest as they were.
+TEST(ComposeReply, WithSettings) {
+  const SettingsRead read = ReadSettings(
+      "long-lines = wrap\nwidth = 30\ntrim = signature\n"
+      "[style Area]\nheader = {initials} in {area}:\nheader =\n",
+      "p.conf");
+  ASSERT_TRUE(read.problems.empty());
+  MarkedReply reply = Reply();
+  reply.from = "Ann Bee";
+  reply.area = "Main Board";
+  reply.lines = {" AB> one two three four five six seven", " AB> --", " AB> Ann"};
+  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply),
+            "AB in Main Board:\n\n AB> one two three four five\n AB> six seven\n");
+
+  reply.lines.assign(201, " AB> x");
+  reply.lines[199] = " AB> --";
+  reply.lines[200] = " AB> line 201 " + std::string(40, 'x');
+  std::string expected = "AB in Main Board:\n\n";
+  for (int i = 0; i < 199; ++i) expected += " AB> x\n";
+  expected += reply.lines[200] + "\n";
+  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply), expected);
+}
+
+// The own styles on the menu; key 6 picks the first.
+TEST(PickStyle, OwnStyles) {
+  const SettingsRead read = ReadSettings("[style Mine]\nheader = {from}\n", "p.conf");
+  RecordingDisplay display;
+  ScriptedKeyboard keyboard;
+  keyboard.ThenType("6");
+  EXPECT_EQ(PickStyle(display, keyboard, Reply(), true, read.settings.reply), OwnStyleAt(0));
+  ASSERT_FALSE(display.frames.empty());
+  EXPECT_EQ(RowText(display.frames[0], 11).substr(0, 18), "         [6]  Mine");
 }
 
 }  // namespace

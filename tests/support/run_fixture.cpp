@@ -95,8 +95,8 @@ void WholeRun::WriteTypicalSetting(const std::vector<std::string>& message_lines
   WriteLines("WORK\\OLD.MSG", message_lines);
 }
 
-void WholeRun::Run(std::string_view command_line) {
-  values_ = RunMainSequence(*devices_, command_line);
+void WholeRun::Run(std::string_view command_line, const ReplySettings& settings) {
+  values_ = RunMainSequence(*devices_, command_line, settings);
 }
 
 std::optional<std::string> WholeRun::ReadHostFile(std::string_view path) const {

@@ -22,8 +22,8 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
-#include "tests/support/host_file_system.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/screens.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,8 +109,9 @@ class WholeRun {
   static constexpr std::string_view kSimpleHeader =
       "Quoting Captain Flint in a message to Polly Perch, re: Crackers";
 
-  // Runs the main sequence once with this command-line text.
-  void Run(std::string_view command_line = "C:\\OLX\\");
+  // Runs the main sequence once with this command-line text and the user's
+  // settings.
+  void Run(std::string_view command_line = "C:\\OLX\\", const ReplySettings& settings = {});
 
   // How the run ended: the failure report's message (empty when there was
   // none), the configuration error screen shown, Finish run last.
