@@ -1,8 +1,7 @@
 // The settings reader over arbitrary files: it never fails, every problem
 // names the file and a line that is there, at most four own styles are kept,
-// the width stays in its range, and a style's header shows each field and
-// line end it was given.
-// Input: the settings file.
+// the width stays in its range, no message line holds a control byte, and a style's header shows
+// each field and line end it was given. Input: the settings file.
 
 #include <cstdint>
 #include <string>
@@ -36,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(problem.file == "f.conf", "a problem names the file");
     Check(problem.line >= 0 && problem.line <= lines, "a problem names a line of the file");
     Check(!problem.why.empty(), "a problem says why");
-    for (const char c : problem.why) {
-      Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "no control byte in a message");
+    const std::string line = parrotly::ProblemLine("p", problem);
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      Check(byte >= 0x20 && byte != 0x7F, "no control byte in a message line");
     }
   }
   const auto& reply = read.settings.reply;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "console/visible_text.h"
+
 namespace parrotly {
 
 namespace {
@@ -45,22 +47,8 @@ std::vector<std::string> Words(std::string_view value) {
   return words;
 }
 
-// The file's text in a message, its control bytes written as \xNN so that
-// they cannot move the terminal's cursor.
 std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 15];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
+  return "\"" + std::string(text) + "\"";
 }
 
 struct FieldName {
@@ -327,17 +315,11 @@ SettingsRead ReadSettings(std::string_view bytes, std::string_view file) {
 }
 
 std::string ProblemLine(std::string_view program, const SettingsProblem& problem) {
-  std::string line(program);
-  line += ": ";
-  line += problem.file;
-  if (problem.line > 0) {
-    line += ':';
-    line += std::to_string(problem.line);
-  }
-  line += ": ";
-  line += problem.why;
-  line += '\n';
-  return line;
+  std::string text = problem.file;
+  if (problem.line > 0) text += ":" + std::to_string(problem.line);
+  text += ": ";
+  text += problem.why;
+  return MessageLine(program, text);
 }
 
 }  // namespace parrotly

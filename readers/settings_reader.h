@@ -39,7 +39,8 @@ SettingsRead ReadSettings(std::string_view bytes, std::string_view file);
 // is set for a field or escape it does not know, which then stays as text.
 std::vector<TemplatePiece> ReadTemplate(std::string_view text, std::string& why);
 
-// The line standard error gets for a problem: "program: file:line: why".
+// The line standard error gets for a problem: "program: file:line: why",
+// control bytes shown as text.
 std::string ProblemLine(std::string_view program, const SettingsProblem& problem);
 
 }  // namespace parrotly

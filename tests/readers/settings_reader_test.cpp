@@ -131,8 +131,8 @@ TEST(ReadSettings, NamesEachLineItCannotRead) {
       {"a brace left open", "[style A]\nheader = {from\n",
        Problems({{2, "unknown \"{\" without \"}\"; it is written as it stands"}}),
        kClassicQuoteWidth, 1},
-      {"control bytes in a message are escaped", "k\x1b[2J = 1\n",
-       Problems({{1, "unknown setting \"k\\x1B[2j\""}})},
+      {"a key with control bytes", "k\x1b[2J = 1\n",
+       Problems({{1, "unknown setting \"k\x1b[2j\""}})},
       {"CR LF and CR line ends count alike", "width = 61\r\nx\r\ny\rwidth = 63",
        Problems({{2, "not a setting: \"key = value\" or [style NAME] expected"},
                  {3, "not a setting: \"key = value\" or [style NAME] expected"}}),
@@ -196,6 +196,9 @@ TEST(ProblemLine, NamesTheFileAndTheLine) {
             "parrotly: /x/parrotly.conf:12: unknown setting \"a\"\n");
   EXPECT_EQ(ProblemLine("parrotly-mm", {"/x/parrotly.conf", 0, "Permission denied"}),
             "parrotly-mm: /x/parrotly.conf: Permission denied\n");
+  // The file's bytes in the message cannot act on the terminal.
+  EXPECT_EQ(ProblemLine("parrotly", {"/x/p\x1b.conf", 3, "unknown setting \"k\x1b]0;t\x07\""}),
+            "parrotly: /x/p\\033.conf:3: unknown setting \"k\\033]0;t\\007\"\n");
 }
 
 }  // namespace
