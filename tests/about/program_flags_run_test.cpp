@@ -131,8 +131,8 @@ TEST(ProgramVersion, IsTheSameEverywhere) {
   ASSERT_TRUE(std::regex_search(changelog, match, std::regex("^parrotly \\(([^)]*)\\)")))
       << "debian/changelog has no entry";
   EXPECT_EQ(match[1].str(), PARROTLY_PROJECT_VERSION) << "debian/changelog's latest entry";
-  for (const char* page : {"parrotly.1", "multimail/parrotly-mm.1", "tools/parrotly-where.1",
-                           "tools/parrotly-edit.1"}) {
+  for (const char* page : {"parrotly.1", "parrotly.conf.5", "multimail/parrotly-mm.1",
+                           "tools/parrotly-where.1", "tools/parrotly-edit.1"}) {
     SCOPED_TRACE(page);
     const std::string text = read(page);
     ASSERT_TRUE(std::regex_search(text, match, std::regex("\\.TH [^\\n]* \"Parrotly ([^\"]*)\"")));
