@@ -34,6 +34,8 @@ void TerminalDisplay::Send(const std::string& bytes) {
       broken_ = true;  // the terminal has gone: the run goes on without it
       break;
   }
+  // A fatal signal from now on leaves the alternate screen the frame is in.
+  if (guard_ != nullptr) guard_->SetAlternateScreenLeave(renderer_.AlternateScreenLeave());
 }
 
 void TerminalDisplay::Present(const TextScreen& screen) {

@@ -19,7 +19,7 @@ class TerminalDisplay : public Display {
  public:
   // fd -1 shows nothing: the model still runs.
   explicit TerminalDisplay(int fd, TerminalTraits traits = {}, GlyphTable glyphs = {},
-                           const TerminalGuard* guard = nullptr)
+                           TerminalGuard* guard = nullptr)
       : fd_(fd), guard_(guard), renderer_(traits, std::move(glyphs)) {}
 
   void Present(const TextScreen& screen) override;
@@ -39,7 +39,7 @@ class TerminalDisplay : public Display {
   void Send(const std::string& bytes);
 
   int fd_;
-  const TerminalGuard* guard_;
+  TerminalGuard* guard_;
   bool ended_ = false;
   bool broken_ = false;
   int pending_beeps_ = 0;

@@ -23,6 +23,10 @@ volatile std::sig_atomic_t g_resized = 0;
 int g_wake_write = -1;
 int g_terminal_fd = -1;
 int g_screen_fd = -1;
+// What leaves the alternate screen; its size is 0 while the screen is not in
+// it, and while the text changes.
+const char* g_alternate_leave = nullptr;
+volatile std::sig_atomic_t g_alternate_leave_size = 0;
 volatile std::sig_atomic_t g_have_saved_modes = 0;
 termios g_saved_modes{};
 bool g_guard_active = false;
@@ -107,6 +111,10 @@ void OnWakeSignal(int signal_number) {
 
 void OnFatalSignal(int signal_number) {
   if (g_have_saved_modes) ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_modes);
+  if (g_screen_fd >= 0 && g_alternate_leave_size > 0) {
+    [[maybe_unused]] const ssize_t n =
+        ::write(g_screen_fd, g_alternate_leave, static_cast<std::size_t>(g_alternate_leave_size));
+  }
   if (g_screen_fd >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(g_screen_fd, kScreenReset, sizeof kScreenReset - 1);
   }
@@ -202,6 +210,8 @@ TerminalGuard::~TerminalGuard() {
   if (wake_read_ >= 0) ::close(wake_read_);
   g_wake_write = -1;
   g_screen_fd = -1;
+  g_alternate_leave_size = 0;
+  g_alternate_leave = nullptr;
   g_guard_active = false;
 }
 
@@ -244,6 +254,14 @@ void TerminalGuard::Suspend() {
   }
   g_continued = 0;
   g_suspend_requested = 0;
+}
+
+void TerminalGuard::SetAlternateScreenLeave(const std::string& leave) {
+  if (leave == alternate_screen_leave_) return;
+  g_alternate_leave_size = 0;
+  alternate_screen_leave_ = leave;
+  g_alternate_leave = alternate_screen_leave_.data();
+  g_alternate_leave_size = static_cast<std::sig_atomic_t>(alternate_screen_leave_.size());
 }
 
 void TerminalGuard::RetakeModes() {

@@ -2,6 +2,8 @@
 
 #include <termios.h>
 
+#include <string>
+
 namespace parrotly {
 
 // Owns the terminal's modes and the run's signals for the life of the run.
@@ -21,11 +23,11 @@ namespace parrotly {
 //   and the screen repainted;
 // - SIGWINCH asks for a redraw.
 // Every other signal whose default action ends the process (crashes, SIGUSR1,
-// SIGALRM, SIGXCPU, real-time signals, ...) restores the modes and resets the
-// screen's colours and cursor inside the handler, then ends the process with
-// that signal. A signal the run was started with ignored stays ignored, and
-// SIGXFSZ is left as the platform set it (ignored: a file-size limit is then
-// a failed write).
+// SIGALRM, SIGXCPU, real-time signals, ...) restores the modes, leaves the
+// alternate screen while the screen is in it, and resets the screen's colours
+// and cursor inside the handler, then ends the process with that signal. A signal the run was
+// started with ignored stays ignored, and SIGXFSZ is left as the platform set it (ignored: a
+// file-size limit is then a failed write).
 //
 // One guard at a time: signal handlers can only reach process-wide state.
 class TerminalGuard {
@@ -72,9 +74,14 @@ class TerminalGuard {
   // Puts the modes back now; the destructor then has nothing left to do.
   void Restore();
 
+  // What the handlers write first while the screen is in the terminal's
+  // alternate screen (rmcup); empty while it is not.
+  void SetAlternateScreenLeave(const std::string& leave);
+
  private:
   void SetRunModes();
 
+  std::string alternate_screen_leave_;
   int wake_read_ = -1;
   bool modes_changed_ = false;
   bool restored_ = false;

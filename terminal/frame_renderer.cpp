@@ -296,6 +296,10 @@ void FrameRenderer::RenderEnd(std::string& out) {
   LeaveAlternateScreen(out);
 }
 
+std::string FrameRenderer::AlternateScreenLeave() const {
+  return in_alternate_screen_ ? traits_.leave_alternate_screen : std::string();
+}
+
 void FrameRenderer::LeaveAlternateScreen(std::string& out) {
   if (!in_alternate_screen_) return;
   out += traits_.leave_alternate_screen;

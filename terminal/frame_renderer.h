@@ -45,6 +45,9 @@ class FrameRenderer {
   void RenderHandBack(std::string& out);
   // What the terminal shows is no longer known: the next frame paints it all.
   void Forget();
+  // What takes the terminal out of its alternate screen while the run is in
+  // it, for a way out that cannot wait for RenderEnd; empty otherwise.
+  std::string AlternateScreenLeave() const;
 
  private:
   enum class Visibility { kUnknown, kHidden, kShown };

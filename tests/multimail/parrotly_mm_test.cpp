@@ -498,6 +498,33 @@ TEST(ParrotlyMmJobControl, StoppedTheShellsScreenComesBackAndFgTheMenu) {
   EXPECT_TRUE(t.WaitForExit());
 }
 
+// A signal whose default action ends the run, at the menu: the terminal gets
+// its modes and its normal screen back, with what it showed before the run.
+TEST(ParrotlyMmFatalSignal, AtTheMenuTheNormalScreenComesBack) {
+  for (const int signal_number : {SIGUSR1, SIGALRM, SIGSEGV}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path file = dir.Write("tmp00001.txt", kMarked);
+    PtyOptions options = PtyOptions()
+                             .Arguments({"sh", "-c", "echo before; exec \"$0\" \"$1\"",
+                                         PARROTLY_MM_BINARY, file.string()})
+                             .In(dir.path())
+                             .Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string()).Env("VISUAL", "true");
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    ASSERT_FALSE(t.Shows("before")) << "the menu is not in the alternate screen";
+    t.Signal(signal_number);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.Shows("before")) << "the normal screen did not come back";
+    EXPECT_FALSE(t.Shows("Which style?"));
+    EXPECT_TRUE(t.CursorVisible());
+    EXPECT_EQ(dir.Read(file.filename()), kMarked);
+  }
+}
+
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
   PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
   ASSERT_TRUE(terminal.WaitForExit());
