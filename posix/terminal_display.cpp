@@ -16,6 +16,10 @@ TerminalSize TerminalDisplay::QuerySize() const {
 
 void TerminalDisplay::Send(const std::string& bytes) {
   if (bytes.empty() || broken_) return;
+  // A fatal signal leaves the alternate screen from before the bytes that
+  // enter it go out until after those that leave it.
+  const std::string leave = renderer_.AlternateScreenLeave();
+  if (guard_ != nullptr && !leave.empty()) guard_->SetAlternateScreenLeave(leave);
   const WriteEnd end =
       guard_ == nullptr
           ? (WriteAll(fd_, bytes) ? WriteEnd::kWritten : WriteEnd::kFailed)
@@ -34,8 +38,7 @@ void TerminalDisplay::Send(const std::string& bytes) {
       broken_ = true;  // the terminal has gone: the run goes on without it
       break;
   }
-  // A fatal signal from now on leaves the alternate screen the frame is in.
-  if (guard_ != nullptr) guard_->SetAlternateScreenLeave(renderer_.AlternateScreenLeave());
+  if (guard_ != nullptr) guard_->SetAlternateScreenLeave(leave);
 }
 
 void TerminalDisplay::Present(const TextScreen& screen) {
