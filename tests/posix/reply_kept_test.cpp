@@ -100,8 +100,8 @@ TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
     options.controlling_terminal = c.controlling;
     PtyTerminal t(options);
     // Well into the message (nothing is shown until the menu waits for a key).
-    t.Settle(std::chrono::milliseconds(300));
-    ASSERT_FALSE(t.exited()) << "the message was read too fast to stop in the middle";
+    ASSERT_TRUE(t.WaitUntil([&] { return t.BytesRead() > (64u << 20); }))
+        << "the message is not being read";
     if (c.signal_number != 0) {
       t.Signal(c.signal_number);
     } else {
