@@ -1,21 +1,25 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace parrotly {
 
-// The time a keyboard measures its waits by. The back ends run on the
-// steady clock; a test moves a clock of its own forward instead of sleeping.
+// The time a keyboard measures its waits by, and sleeps on where it has
+// nothing to wait in. The back ends run on the steady clock; a test moves a
+// clock of its own forward instead of sleeping.
 class Clock {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
   virtual ~Clock() = default;
   virtual TimePoint Now() = 0;
+  virtual void Sleep(std::chrono::milliseconds time) = 0;
 };
 
 class SteadyClock : public Clock {
  public:
   TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  void Sleep(std::chrono::milliseconds time) override { std::this_thread::sleep_for(time); }
 };
 
 }  // namespace parrotly

@@ -107,7 +107,7 @@ void ConsoleKeyboard::Wait() {
     if (const auto left = queue_.WaitLeft(clock_.Now())) {
       // What is held back waits a moment for the rest of its sequence.
       if (left->count() > 0) {
-        ::Sleep(static_cast<DWORD>(left->count()));
+        clock_.Sleep(*left);
         ReadBytes(false);
       }
       queue_.Expire(clock_.Now());

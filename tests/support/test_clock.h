@@ -10,6 +10,8 @@ namespace parrotly::testing {
 class TestClock : public Clock {
  public:
   TimePoint Now() override { return now_; }
+  // A sleep passes at once, and the time with it.
+  void Sleep(std::chrono::milliseconds time) override { Advance(time); }
   void Advance(std::chrono::milliseconds time) { now_ += time; }
 
  private:
