@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "about/program_flags.h"
 #include "console/failure.h"
@@ -115,9 +116,10 @@ std::optional<struct stat> StatOf(const std::string& path) {
 
 // The editor's round on the file, with MultiMail's rule for a written
 // letter: its modification time moved on in whole seconds.
-void EditorRound(const std::string& path, const std::optional<struct stat>& original,
-                 const std::string& on_disk, const std::string& content,
-                 const std::optional<MailCharset>& charset, const std::string& locale) {
+editor::RoundEnd EditorRound(const std::string& path, const std::optional<struct stat>& original,
+                             const std::string& on_disk, const std::string& content,
+                             const std::optional<MailCharset>& charset, const std::string& locale,
+                             const editor::Tell& tell) {
   editor::Round round{.path = path,
                       .original = original,
                       .on_disk = on_disk,
@@ -129,11 +131,27 @@ void EditorRound(const std::string& path, const std::optional<struct stat>& orig
                                           .file_shown = std::string(CharsetName(*charset)),
                                           .editor = locale};
   }
-  editor::EditorRound(round, Tell);
+  return editor::EditorRound(round, tell);
 }
 
-void RunEditor(const std::string& path, const std::string& command = editor::EditorCommand()) {
-  editor::RunEditor(path, command, kEditingVariable, Tell);
+editor::RoundEnd RunEditor(const std::string& path, const editor::Tell& tell,
+                           const std::string& command = editor::EditorCommand()) {
+  return editor::RunEditor(path, command, kEditingVariable, tell);
+}
+
+// The end of a run: when the editor could not be run, what was told is shown
+// on parrotly-mm's own screen until a key comes, since MultiMail repaints its
+// screen over standard error at once.
+int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told) {
+  if (!end.editor_ran && !told.empty()) {
+    try {
+      PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+      ShowTold(platform.display(), platform.keyboard(), told);
+    } catch (const Failure&) {
+      // No screen to show it on: standard error has it.
+    }
+  }
+  return 0;
 }
 
 std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_characters,
@@ -178,50 +196,50 @@ MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
 int Run(const Options& options) {
   const std::string locale = LocaleCodeset();
   const std::string& path = options.file;
+  std::vector<std::string> told;
+  // Each line goes to standard error and is kept for the screen (Handed).
+  const editor::Tell tell = [&told](const std::string& line) {
+    Tell(line);
+    told.push_back("parrotly-mm: " + line);
+  };
   if (std::getenv(kEditingVariable) != nullptr) {
     // Started as the editor of parrotly-mm: the outer run does the rest.
-    Tell("$VISUAL or $EDITOR names parrotly-mm itself; vi opens the file");
-    RunEditor(path, "vi");
-    return 0;
+    tell("$VISUAL or $EDITOR names parrotly-mm itself; vi opens the file");
+    return Handed(RunEditor(path, tell, "vi"), told);
   }
   const std::optional<MailCharset> charset = FindCharset(options);
   if (!charset) {
-    Tell("unknown charset \"" + *options.charset + "\" (CP437 or Latin-1); " + path +
+    tell("unknown charset \"" + *options.charset + "\" (CP437 or Latin-1); " + path +
          " is opened as it is");
   }
 
   const std::optional<struct stat> original = StatOf(path);
   if (!original) {
     // A new letter: MultiMail may hand over a name with no file behind it.
-    EditorRound(path, std::nullopt, {}, {}, charset, locale);
-    return 0;
+    return Handed(EditorRound(path, std::nullopt, {}, {}, charset, locale, tell), told);
   }
   if (!S_ISREG(original->st_mode)) {
-    Tell(path + " is not a regular file; it is opened as it is");
-    RunEditor(path);
-    return 0;
+    tell(path + " is not a regular file; it is opened as it is");
+    return Handed(RunEditor(path, tell), told);
   }
   if (static_cast<std::size_t>(original->st_size) > kMaxFileBytes) {
-    Tell(path + " is larger than 4 MiB; it is opened as it is");
-    RunEditor(path);
-    return 0;
+    tell(path + " is larger than 4 MiB; it is opened as it is");
+    return Handed(RunEditor(path, tell), told);
   }
   int error = 0;
   const std::optional<std::string> bytes = editor::ReadWholeFile(path, error);
   if (!bytes) {
-    Tell("cannot read " + path + ": " + ErrorText(error) + "; it is opened as it is");
-    RunEditor(path);
-    return 0;
+    tell("cannot read " + path + ": " + ErrorText(error) + "; it is opened as it is");
+    return Handed(RunEditor(path, tell), told);
   }
   if (!charset) {
-    RunEditor(path);
-    return 0;
+    return Handed(RunEditor(path, tell), told);
   }
 
   std::string content = *bytes;
   const MarkerParse parse = ParseMarkedReply(*bytes);
   if (parse.status == MarkerParse::Status::kMalformed) {
-    Tell(path + ": " + parse.problem + "; it is opened as it is");
+    tell(path + ": " + parse.problem + "; it is opened as it is");
   } else if (parse.status == MarkerParse::Status::kMarked) {
     // The settings file is written in the locale's charset; the reply is in
     // MultiMail's, the screen in code page 437.
@@ -239,12 +257,11 @@ int Run(const Options& options) {
                                                              HasBoxCharacters(*charset), on_screen);
       if (style) content = ComposeReply(*style, parse.reply, HasBoxCharacters(*charset), in_reply);
     } catch (const Failure& failure) {
-      Tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
+      tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
     WriteAll(STDERR_FILENO, settings_problems.text);
   }
-  EditorRound(path, original, *bytes, content, charset, locale);
-  return 0;
+  return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told);
 }
 
 }  // namespace

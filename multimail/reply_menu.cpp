@@ -48,6 +48,26 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   return style;
 }
 
+void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines) {
+  TextScreen screen(display, keyboard);
+  OpenScreen(screen);
+  screen.EndLine();
+  for (const std::string& line : lines) {
+    screen.WriteData(line);
+    screen.EndLine();
+  }
+  screen.EndLine();
+  screen.WriteText("Hit any key to return to MultiMail");
+  screen.DiscardTypeAhead();
+  try {
+    while (screen.PollKey().empty()) screen.WaitForKey();
+  } catch (const RunStopped&) {
+    // No key will come: MultiMail gets its terminal back all the same.
+  }
+  CloseScreen(screen);
+  screen.Present();
+}
+
 std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters,
                          const ReplySettings& settings) {
   LineCollector written;

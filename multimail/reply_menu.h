@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "multimail/marker_header.h"
@@ -30,5 +31,12 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
 // reply's charset; the 200 lines are shaped as the settings say.
 std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters,
                          const ReplySettings& settings = {});
+
+// What parrotly-mm told on standard error, on its own screen, for when the
+// editor could not be run and MultiMail's repaint would hide the lines: the
+// Parrotly screen, each line in the working area (its codes shown as their
+// glyphs), then "Hit any key to return to MultiMail", until a key comes (or
+// the keys end, or a stop signal).
+void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines);
 
 }  // namespace parrotly::multimail

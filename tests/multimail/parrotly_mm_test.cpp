@@ -525,6 +525,61 @@ TEST(ParrotlyMmFatalSignal, AtTheMenuTheNormalScreenComesBack) {
   }
 }
 
+// An editor that cannot be run: MultiMail repaints its screen over standard
+// error at once, so the line is also shown on parrotly-mm's own screen until
+// a key comes; then MultiMail's screen is back and the file is as Parrotly
+// left it, with MultiMail's time.
+TEST(ParrotlyMmEditorMissing, TheLineWaitsOnTheScreenForAKey) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string keys;  // at the menu; none: no marker
+    std::string after;
+  } kCases[] = {
+      {"no marker", "Hello caf\xe9\n", "", "Hello caf\xe9\n"},
+      {"after the menu", kMarked, "1", kSimpleReply},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path file = dir.Write("tmp00001.txt", c.file);
+    const timespec written{1700000000, 123456789};
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    PtyOptions options = PtyOptions()
+                             .Arguments({"sh", "-c", "echo before; exec \"$0\" \"$1\"",
+                                         PARROTLY_MM_BINARY, file.string()})
+                             .In(dir.path())
+                             .Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string()).Env("VISUAL", "no-such-editor -w");
+    PtyTerminal t(options);
+    if (!c.keys.empty()) {
+      ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+      t.Type(c.keys);
+    }
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to MultiMail"); }))
+        << t.output() << t.error_output();
+    EXPECT_TRUE(t.Shows("parrotly-mm: the editor \"no-such-editor -w\" could not be run"));
+    EXPECT_TRUE(t.Shows("Parrotly v1.0"));
+    EXPECT_FALSE(t.Shows("before")) << "not on parrotly-mm's own screen";
+    EXPECT_FALSE(t.exited()) << "the line did not wait for a key";
+    t.Type("x");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.Shows("before")) << "MultiMail's screen did not come back";
+    EXPECT_FALSE(t.Shows("Hit any key"));
+    EXPECT_NE(t.error_output().find("the editor \"no-such-editor -w\" could not be run"),
+              std::string::npos)
+        << t.error_output();
+    EXPECT_EQ(dir.Read(file.filename()), c.after);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec) << "MultiMail would take it as written";
+  }
+}
+
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
   PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
   ASSERT_TRUE(terminal.WaitForExit());
