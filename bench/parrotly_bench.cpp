@@ -31,6 +31,7 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
+#include "posix/terminfo.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 
@@ -179,9 +180,7 @@ class TwoWayDisplay : public parrotly::Display {
 
  private:
   // What xterm-256color's entry says, as the program reads it.
-  static parrotly::TerminalTraits Xterm() {
-    return {.erases_with_background = true, .repeats = true};
-  }
+  static parrotly::TerminalTraits Xterm() { return parrotly::XtermTraits(); }
   parrotly::FrameRenderer renderer_{Xterm()};
 };
 

@@ -115,7 +115,7 @@ PosixPlatform::PosixPlatform(Options options)
   guard_ = std::make_unique<TerminalGuard>(
       keyboard_is_terminal ? STDIN_FILENO : screen_fd,
       keyboard_is_terminal ? TerminalGuard::Mode::kKeyboard : TerminalGuard::Mode::kScreenOnly,
-      traits.addressable ? screen_fd : -1);
+      traits.addressable ? screen_fd : -1, ScreenReset(traits));
   display_ = std::make_unique<TerminalDisplay>(screen_fd, traits, GlyphsOfLocale(), guard_.get());
   JobControl job{
       .suspend =

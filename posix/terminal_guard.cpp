@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace parrotly {
 
@@ -27,6 +28,8 @@ int g_screen_fd = -1;
 // it, and while the text changes.
 const char* g_alternate_leave = nullptr;
 volatile std::sig_atomic_t g_alternate_leave_size = 0;
+const char* g_screen_reset = nullptr;
+std::size_t g_screen_reset_size = 0;
 volatile std::sig_atomic_t g_have_saved_modes = 0;
 termios g_saved_modes{};
 bool g_guard_active = false;
@@ -64,9 +67,6 @@ constexpr std::array<int, 16> kFatalSignals{
 // Indexed by signal number: what was there before the guard.
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
-
-// Colours reset, cursor shown in the terminal's own shape, on a fresh line.
-constexpr char kScreenReset[] = "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
 
 // Reads and clears a flag a handler sets. A second signal of the kind that
 // comes between the two steps counts with the first, as signals do.
@@ -115,8 +115,8 @@ void OnFatalSignal(int signal_number) {
     [[maybe_unused]] const ssize_t n =
         ::write(g_screen_fd, g_alternate_leave, static_cast<std::size_t>(g_alternate_leave_size));
   }
-  if (g_screen_fd >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(g_screen_fd, kScreenReset, sizeof kScreenReset - 1);
+  if (g_screen_fd >= 0 && g_screen_reset_size > 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_screen_fd, g_screen_reset, g_screen_reset_size);
   }
   // Hand the signal on to whoever had it before (the default action, or a
   // sanitizer's report), which ends the process.
@@ -148,7 +148,8 @@ void SetDefault(int signal_number) {
 
 }  // namespace
 
-TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd) {
+TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd, std::string screen_reset)
+    : screen_reset_(std::move(screen_reset)) {
   if (g_guard_active) std::abort();  // a second guard would fight over the handlers
   g_guard_active = true;
   g_stop_requested = 0;
@@ -164,6 +165,8 @@ TerminalGuard::TerminalGuard(int terminal_fd, Mode mode, int screen_fd) {
   }
 
   g_screen_fd = screen_fd;
+  g_screen_reset = screen_reset_.data();
+  g_screen_reset_size = screen_reset_.size();
   if (terminal_fd >= 0 && ::isatty(terminal_fd) && ::tcgetattr(terminal_fd, &g_saved_modes) == 0) {
     g_terminal_fd = terminal_fd;
     run_modes_ = g_saved_modes;
@@ -212,6 +215,8 @@ TerminalGuard::~TerminalGuard() {
   g_screen_fd = -1;
   g_alternate_leave_size = 0;
   g_alternate_leave = nullptr;
+  g_screen_reset_size = 0;
+  g_screen_reset = nullptr;
   g_guard_active = false;
 }
 

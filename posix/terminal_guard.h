@@ -35,8 +35,9 @@ class TerminalGuard {
   enum class Mode { kKeyboard, kScreenOnly };
 
   // terminal_fd: the terminal whose modes change, -1 for none. screen_fd: the
-  // terminal the screen is drawn on (reset by the handlers), -1 for none.
-  TerminalGuard(int terminal_fd, Mode mode, int screen_fd);
+  // terminal the screen is drawn on, -1 for none; the handlers write
+  // screen_reset there (ScreenReset of its traits).
+  TerminalGuard(int terminal_fd, Mode mode, int screen_fd, std::string screen_reset = {});
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
@@ -82,6 +83,7 @@ class TerminalGuard {
   void SetRunModes();
 
   std::string alternate_screen_leave_;
+  std::string screen_reset_;
   int wake_read_ = -1;
   bool modes_changed_ = false;
   bool restored_ = false;

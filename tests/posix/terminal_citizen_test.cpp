@@ -216,8 +216,10 @@ TEST(JobControl, ContinuedAfterAStopItDidNotSeeTheRunTakesTheTerminalAgain) {
   t.ResetModes();
   const std::size_t before = t.output().size();
   t.Signal(SIGCONT);
-  ASSERT_TRUE(t.WaitUntil([&] { return t.output().find("\x1b[2J", before) != std::string::npos; }))
-      << "no repaint";
+  // xterm's home and erase below: the whole screen erased and painted again.
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.output().find("\x1b[H\x1b[J", before) != std::string::npos;
+  })) << "no repaint";
   ASSERT_TRUE(t.WaitUntil([&] { return (t.Modes().c_lflag & (ICANON | ECHO)) == 0; }))
       << "not in raw mode again";
   t.Type("1");
@@ -456,6 +458,15 @@ const std::string kTopRowUtf8 = [] {
   return row + "\xe2\x95\x97";
 }();
 
+bool EveryCell(const PtyTerminal& t, const std::function<bool(const ShownCell&)>& holds) {
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      if (!holds(t.CellAt(r, c))) return false;
+    }
+  }
+  return true;
+}
+
 // What reaches the terminal for each terminal type and locale. The message
 // has an e acute (130) and a smiley (1), which some charsets lack.
 TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
@@ -472,7 +483,7 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
        [&](const std::string& out, const PtyTerminal& t) {
          EXPECT_NE(out.find(kTopRowUtf8), std::string::npos) << "box lines are not repeated";
          EXPECT_NE(out.find(" \x1b[77b"), std::string::npos) << "spaces are";
-         EXPECT_NE(out.find("42m\x1b[2J"), std::string::npos) << "no erase in green";
+         EXPECT_NE(out.find("42m\x1b[H\x1b[J"), std::string::npos) << "no erase in green";
          EXPECT_EQ(t.RowText(1), top437);
          EXPECT_EQ(t.RowText(10).substr(0, 10), "caf\x82 \x01 bar");
        }},
@@ -481,6 +492,22 @@ TEST(TerminalKinds, WhatReachesTheTerminalByTypeAndCharset) {
        [&](const std::string& out, const PtyTerminal& t) {
          EXPECT_FALSE(HasRepeat(out));
          EXPECT_NE(out.find(kTopRowUtf8), std::string::npos);
+         EXPECT_EQ(t.RowText(1), top437);
+       }},
+      {"screen, 8 colours: no bright colour codes, bold for them",
+       {"TERM=screen"},
+       [&](const std::string& out, const PtyTerminal& t) {
+         EXPECT_TRUE(EveryCell(t, [](const ShownCell& cell) { return cell.fore < 8; }));
+         EXPECT_NE(out.find("\x1b[1m"), std::string::npos);
+         EXPECT_EQ(t.CellAt(3, 34).fore, 7) << "Parrotly v1.0 in bold light grey";
+       }},
+      {"vt100, no colours: reverse and bold",
+       {"TERM=vt100"},
+       [&](const std::string& out, const PtyTerminal& t) {
+         EXPECT_TRUE(EveryCell(t, [](const ShownCell& cell) {
+           return cell.fore == -1 && cell.back == -1;
+         })) << "a colour shown";
+         EXPECT_NE(out.find("\x1b[7m"), std::string::npos);
          EXPECT_EQ(t.RowText(1), top437);
        }},
       {"the C locale counts as UTF-8",

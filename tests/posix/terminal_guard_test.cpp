@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "posix/terminfo.h"
+#include "terminal/frame_renderer.h"
+
 namespace parrotly {
 namespace {
 
@@ -192,7 +195,7 @@ TEST_F(TerminalGuardTest, ACrashRestoresTheModesBeforeTheProcessDies) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, slave);
+      TerminalGuard guard(slave, TerminalGuard::Mode::kKeyboard, slave, ScreenReset(XtermTraits()));
       ::raise(signal_number);
       ::_exit(0);
     }
@@ -203,7 +206,9 @@ TEST_F(TerminalGuardTest, ACrashRestoresTheModesBeforeTheProcessDies) {
     char buffer[256];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     ASSERT_GT(n, 0);
-    EXPECT_NE(std::string(buffer, static_cast<std::size_t>(n)).find("\x1b[0m"), std::string::npos);
+    // The terminal's own modes are back by then: its LF is CR LF.
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
+              "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\r\r\n");
   }
 }
 

@@ -24,11 +24,16 @@ namespace parrotly::testing {
 namespace {
 
 // Why the terminal output is unsafe, or empty when it is not: anything but a
-// CSI sequence after an ESC (OSC titles and clipboard, DCS, APC, a reset),
-// and any C1 control, raw or encoded in UTF-8.
+// CSI sequence or the choice of ASCII (ESC ( B, which xterm's sgr0 starts
+// with) after an ESC (OSC titles and clipboard, DCS, APC, a reset), and any
+// C1 control, raw or encoded in UTF-8.
 std::string UnsafeBytes(const std::string& out) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1b && out.compare(i, 3, "\x1b(B") == 0) {
+      i += 2;
+      continue;
+    }
     if (b == 0x1b && (i + 1 == out.size() || out[i + 1] != '[')) {
       return "ESC not followed by [ at byte " + std::to_string(i);
     }

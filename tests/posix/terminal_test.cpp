@@ -16,6 +16,7 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
+#include "posix/terminfo.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/run_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -119,7 +120,7 @@ TEST_P(TerminalRun, EmptyCommandLineDrawsEveryCellAndRestoresTheTerminal) {
   EXPECT_TRUE(Shows(t, frames.back())) << ShownDifferences(t, frames.back());
   EXPECT_TRUE(t.CursorVisible());
   ExpectCursorAt(t, frames.back());
-  EXPECT_TRUE(t.output().ends_with("\x1b[0m"));
+  EXPECT_TRUE(t.output().ends_with(XtermTraits()[Control::kPlain])) << "colours not reset";
   EXPECT_EQ(t.error_output(), "parrotly: no configuration was named: Bad file name or number\n");
 }
 

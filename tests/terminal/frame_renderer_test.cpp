@@ -4,11 +4,30 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "posix/terminfo.h"
+
 namespace parrotly {
 namespace {
+
+// xterm's entry with only the traits asked for.
+struct Has {
+  bool bce = false;
+  bool rep = false;
+  bool wraps = false;
+  bool alternate = false;
+};
+TerminalTraits Xterm(Has has = {}) {
+  TerminalTraits traits = XtermTraits(has.alternate);
+  traits.erases_with_background = has.bce;
+  traits.repeats = has.rep;
+  traits.wraps_at_once = has.wraps;
+  return traits;
+}
 
 // A frame all light grey on black spaces, drawn once, so each case starts from
 // a terminal that shows it with the cursor hidden.
@@ -29,7 +48,7 @@ class RendererTest : public ::testing::Test {
   }
 
   Frame frame;
-  FrameRenderer renderer;
+  FrameRenderer renderer{Xterm()};
 };
 
 TEST_F(RendererTest, SendsOnlyWhatChanged) {
@@ -122,26 +141,26 @@ TEST_F(RendererTest, SendsOnlyWhatChanged) {
          t.frame.cursor_row = 13;
          t.frame.cursor_column = 20;
        },
-       "\x1b[13;20H\x1b[4 q\x1b[?25h"},
+       "\x1b[13;20H\x1b[4 q\x1b[?12l\x1b[?25h"},
       {"half block cursor as a block",
        [](RendererTest& t) {
          t.frame.cursor = CursorShape::kHalfBlock;
          t.frame.cursor_row = 13;
          t.frame.cursor_column = 20;
        },
-       "\x1b[13;20H\x1b[2 q\x1b[?25h"},
+       "\x1b[13;20H\x1b[2 q\x1b[?12l\x1b[?25h"},
       {"pending column shows the cursor on column 80",
        [](RendererTest& t) {
          t.frame.cursor = CursorShape::kUnderline;
          t.frame.cursor_row = 2;
          t.frame.cursor_column = 81;
        },
-       "\x1b[2;80H\x1b[4 q\x1b[?25h"},
+       "\x1b[2;80H\x1b[4 q\x1b[?12l\x1b[?25h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame = Frame{};
-    renderer = FrameRenderer{};
+    renderer = FrameRenderer{Xterm()};
     SetUp();
     c.change(*this);
     EXPECT_EQ(Render(), c.bytes);
@@ -182,7 +201,7 @@ TEST_F(RendererTest, TheCursorHidesAgainAndTheShapeIsSentOnce) {
   EXPECT_EQ(Render(), "\x1b[?25l");
   std::string end;
   renderer.RenderEnd(end);
-  EXPECT_EQ(end, "\x1b[0 q\x1b[?25h\x1b[0m");
+  EXPECT_EQ(end, "\x1b[0 q\x1b[?12l\x1b[?25h\x1b(B\x1b[m");
 }
 
 TEST_F(RendererTest, EndShowsTheCursorWhereTheRunLeftIt) {
@@ -192,8 +211,8 @@ TEST_F(RendererTest, EndShowsTheCursorWhereTheRunLeftIt) {
   Render();
   std::string end;
   renderer.RenderEnd(end);
-  EXPECT_EQ(end, "\x1b[25H\x1b[?25h\x1b[0m");
-  FrameRenderer never_drawn;
+  EXPECT_EQ(end, "\x1b[25H\x1b[?12l\x1b[?25h\x1b(B\x1b[m");
+  FrameRenderer never_drawn{Xterm()};
   end.clear();
   never_drawn.RenderEnd(end);
   EXPECT_EQ(end, "");
@@ -202,7 +221,7 @@ TEST_F(RendererTest, EndShowsTheCursorWhereTheRunLeftIt) {
 TEST_F(RendererTest, ResizeRepaintsEverything) {
   Put(1, 1, "\xc9", 0x17);
   std::string out = Render({30, 100});
-  EXPECT_TRUE(out.starts_with("\x1b[0m\x1b[2J\x1b[H\x1b[37;44m\xe2\x95\x94\x1b[40m "))
+  EXPECT_TRUE(out.starts_with("\x1b(B\x1b[m\x1b[H\x1b[J\x1b[37;44m\xe2\x95\x94\x1b[40m "))
       << out.substr(0, 30);
   EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 25 * 80 - 1);
   EXPECT_EQ(Render({30, 100}), "");
@@ -214,7 +233,7 @@ TEST_F(RendererTest, ShortTerminalShowsTheBottomOfTheModel) {
   Put(25, 1, "bottom");
   const std::string full = Render({24, 80});
   EXPECT_EQ(full.find("top"), std::string::npos);
-  EXPECT_NE(full.find("\x1b[H"
+  EXPECT_NE(full.find("\x1b[H\x1b[J"
                       "\x1b[37;40msecond"),
             std::string::npos);
   EXPECT_NE(full.find("\r\nbottom"), std::string::npos);
@@ -225,7 +244,8 @@ TEST_F(RendererTest, ShortTerminalShowsTheBottomOfTheModel) {
   frame.cursor = CursorShape::kUnderline;
   frame.cursor_row = 1;
   frame.cursor_column = 3;
-  EXPECT_EQ(Render({24, 80}), "\x1b[1;3H\x1b[4 q\x1b[?25h") << "the cursor is kept on the terminal";
+  EXPECT_EQ(Render({24, 80}), "\x1b[1;3H\x1b[4 q\x1b[?12l\x1b[?25h")
+      << "the cursor is kept on the terminal";
 }
 
 TEST_F(RendererTest, NarrowTerminalGetsNoCellsBeyondItsWidth) {
@@ -251,6 +271,70 @@ Frame BannerFrame() {
 
 const std::string kDoubleLine = "\xe2\x95\x90";
 
+// Every parameter of the SGRs (CSI ... m) in the bytes; an empty one is 0.
+std::set<int> SgrParameters(const std::string& out) {
+  std::set<int> found;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::stringstream params(out.substr(at + 2, end - at - 2));
+    std::string number;
+    while (std::getline(params, number, ';')) found.insert(number.empty() ? 0 : std::stoi(number));
+    if (end == at + 2) found.insert(0);
+  }
+  return found;
+}
+
+// The banner, the working area, bright white and light grey on black, a
+// blinking yellow: drawn with what each real entry has.
+TEST(RendererTraits, TheColoursAreWhatTheEntryHas) {
+  struct Case {
+    const char* name;
+    const char* type;
+    std::set<int> present;
+    std::set<int> absent;
+  };
+  std::set<int> bright;
+  for (int n = 90; n <= 107; ++n) bright.insert(n);
+  std::set<int> colours = bright;
+  for (int n = 30; n <= 49; ++n) colours.insert(n);
+  std::set<int> eight = bright;
+  eight.insert({7, 27});
+  const Case cases[] = {
+      {"xterm-256color: 16 colours as they are",
+       "xterm-256color",
+       {97, 93, 37, 42, 44, 5},
+       {1, 7, 22}},
+      {"screen, 8 colours: bright through bold", "screen", {1, 22, 37, 33, 42, 44, 5}, eight},
+      {"linux, 8 colours", "linux", {1, 22, 37, 33, 42, 44, 5}, eight},
+      {"ansi, 8 colours", "ansi", {1, 22, 37, 33, 42, 44, 5}, eight},
+      {"vt100, no colours: reverse for a coloured background, bold for bright",
+       "vt100",
+       {7, 27, 1, 22, 5},
+       colours},
+      {"vt220, no colours", "vt220", {7, 27, 1, 22, 5}, colours},
+  };
+  Frame frame = BannerFrame();
+  frame.cells[9][10] = {'B', 0xae};  // blinking yellow on green
+  frame.cells[12][0] = {'C', 0x0f};  // bright white on black
+  frame.cells[12][1] = {'D', 0x07};  // light grey on black
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameRenderer renderer(ReadTerminfo(c.type, -1), GlyphTable::Cp437());
+    std::string out;
+    renderer.Render(frame, {}, out);
+    const std::set<int> sent = SgrParameters(out);
+    for (int n : c.present) EXPECT_TRUE(sent.contains(n)) << "SGR " << n << " missing";
+    for (int n : c.absent) EXPECT_FALSE(sent.contains(n)) << "SGR " << n << " sent";
+  }
+  FrameRenderer dumb(ReadTerminfo("dumb", -1));
+  std::string out;
+  dumb.Render(frame, {}, out);
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "dumb: plain rows";
+  EXPECT_NE(out.find("         AB\r\n\r\n\r\nCD\r\n"), std::string::npos);
+}
+
 TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
   struct Case {
     const char* name;
@@ -260,7 +344,7 @@ TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
     std::vector<std::string> present;
     std::vector<std::string> absent;
   };
-  const TerminalTraits both{.erases_with_background = true, .repeats = true};
+  const TerminalTraits both = Xterm({.bce = true, .rep = true});
   std::string top_row = "\xe2\x95\x94";
   for (int i = 0; i < 78; ++i) top_row += kDoubleLine;
   top_row += "\xe2\x95\x97";
@@ -269,32 +353,37 @@ TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
        both,
        {},
        {},
-       {"\x1b[?25l\x1b[0m\x1b[97;42m\x1b[2J\x1b[H\x1b[37;44m" + top_row +
+       {"\x1b[?25l\x1b(B\x1b[0;97;42m\x1b[H\x1b[J\x1b[37;44m" + top_row +
             "\r\n\xe2\x95\x91 \x1b[77b\xe2\x95\x91",
         "\x1b[10;10H\x1b[93;42mA"},
        {}},
       // tmux, for one, repeats nothing after a character of several bytes.
       {"rep in UTF-8: only one-byte glyphs repeated",
-       {.repeats = true},
+       Xterm({.rep = true}),
        {},
        {},
        {top_row, "\x1b[97;42m \x1b[79b"},
        {kDoubleLine + "\x1b["}},
       // A byte of code page 437 may reach the terminal in UTF-8 (luit).
       {"rep in code page 437: only ASCII glyphs repeated",
-       {.repeats = true},
+       Xterm({.rep = true}),
        {},
        GlyphTable::Cp437(),
        {"\x1b[37;44m\xc9" + std::string(78, '\xcd') + "\xbb\r\n\xba \x1b[77b\xba",
         "\x1b[97;42m \x1b[79b"},
-       {"42m\x1b[2J", "\xcd\x1b["}},
+       {"42m\x1b[H\x1b[J", "\xcd\x1b["}},
       {"bce on a wider terminal: no erase in the run's colours beyond the screen",
        both,
        {25, 100},
        {},
-       {"\x1b[0m\x1b[2J", top_row},
-       {"42m\x1b[2J"}},
-      {"neither: every cell written out", {}, {}, {}, {"\x1b[0m\x1b[2J", top_row}, {"b", "\x1b[K"}},
+       {"\x1b(B\x1b[m\x1b[H\x1b[J", top_row},
+       {"42m\x1b[H\x1b[J"}},
+      {"neither: every cell written out",
+       Xterm(),
+       {},
+       {},
+       {"\x1b(B\x1b[m\x1b[H\x1b[J", top_row},
+       {"b", "\x1b[K"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,7 +396,7 @@ TEST(RendererTraits, EraseWithTheBackgroundAndRepeatWhereTheTerminalHasThem) {
 }
 
 TEST(RendererTraits, AnEraseToTheEndOfTheRowClearsWhatFollowsOnlyOnAnEightyColumnTerminal) {
-  const TerminalTraits bce{.erases_with_background = true};
+  const TerminalTraits bce = Xterm({.bce = true});
   for (const int columns : {80, 81}) {
     SCOPED_TRACE(columns);
     FrameRenderer renderer(bce);
@@ -403,11 +492,11 @@ TEST(RendererTraits, ATerminalThatWrapsAtOnceNeitherScrollsNorSlipsARow) {
     TerminalSize size;
   };
   const Case cases[] = {
-      {"neither bce nor rep, as ansi.sys", {.wraps_at_once = true}, {}},
-      {"rep, as the ansi entry", {.repeats = true, .wraps_at_once = true}, {}},
-      {"bce and rep", {.erases_with_background = true, .repeats = true, .wraps_at_once = true}, {}},
-      {"24 rows", {.repeats = true, .wraps_at_once = true}, {24, 80}},
-      {"narrower", {.wraps_at_once = true}, {25, 60}},
+      {"neither bce nor rep, as ansi.sys", Xterm({.wraps = true}), {}},
+      {"rep, as the ansi entry", Xterm({.rep = true, .wraps = true}), {}},
+      {"bce and rep", Xterm({.bce = true, .rep = true, .wraps = true}), {}},
+      {"24 rows", Xterm({.rep = true, .wraps = true}), {24, 80}},
+      {"narrower", Xterm({.wraps = true}), {25, 60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,7 +526,7 @@ TEST(RendererTraits, ATerminalThatWrapsAtOnceNeitherScrollsNorSlipsARow) {
 }
 
 TEST(RendererTraits, ATerminalThatCannotPlaceTheCursorGetsPlainRows) {
-  FrameRenderer renderer({.addressable = false});
+  FrameRenderer renderer(TerminalTraits{});
   Frame frame = BannerFrame();
   frame.cursor = CursorShape::kUnderline;
   std::string out;
@@ -459,7 +548,7 @@ TEST(RendererTraits, ATerminalThatCannotPlaceTheCursorGetsPlainRows) {
 }
 
 TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
-  FrameRenderer renderer({}, GlyphTable::Cp437());
+  FrameRenderer renderer(Xterm(), GlyphTable::Cp437());
   Frame frame = BannerFrame();
   frame.cells[9][10] = {27, 0x2e};  // Esc's glyph, a control in code page 437
   std::string out;
@@ -472,10 +561,10 @@ TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
   renderer.RenderHandBack(out);
   // The cursor already stands on the bottom row: a carriage return takes it
   // to its start.
-  EXPECT_EQ(out, "\r\x1b[0m\x1b[?25h\r\n");
+  EXPECT_EQ(out, "\r\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\r\n");
   out.clear();
   renderer.Render(frame, {}, out);
-  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[0m\x1b[2J")) << "not painted afresh";
+  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[J")) << "not painted afresh";
 }
 
 // The alternate screen is entered by the first frame and each one after a
@@ -483,7 +572,10 @@ TEST(RendererTraits, TheGlyphsAreTheCharsetsAndAHandBackRepaintsAfterwards) {
 TEST(RendererTraits, TheAlternateScreenIsLeftWhileTheJobIsStoppedAndAtTheEnd) {
   const std::string kEnter = "<enter>";
   const std::string kLeave = "<leave>";
-  FrameRenderer renderer({.enter_alternate_screen = kEnter, .leave_alternate_screen = kLeave});
+  TerminalTraits traits = Xterm({.alternate = true});
+  traits[Control::kEnterAlternateScreen] = kEnter;
+  traits[Control::kLeaveAlternateScreen] = kLeave;
+  FrameRenderer renderer(traits);
   Frame frame = BannerFrame();
   const auto count = [](const std::string& out, const std::string& what) {
     std::size_t n = 0;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "posix/terminfo.h"
 #include "terminal/frame_renderer.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/run_fixture.h"
@@ -57,7 +58,7 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
                         Case{"bright white on red", testing::kWhiteOnRed, true},
                         Case{"blinking on black", Look(kYellow + kBlink, kBlack), true}}) {
     SCOPED_TRACE(c.what);
-    FrameRenderer renderer;
+    FrameRenderer renderer(XtermTraits());
     std::string out;
     renderer.Render(GreenSpaces(testing::kWhiteOnGreen), {}, out);
     out.clear();
@@ -66,7 +67,7 @@ TEST(ScreenBytes, SpacesThatLookTheSameAreNotSentAgain) {
   }
   {
     SCOPED_TRACE("a letter on a space of another foreground is drawn in its own colour");
-    FrameRenderer renderer;
+    FrameRenderer renderer(XtermTraits());
     std::string out;
     renderer.Render(GreenSpaces(testing::kWhiteOnGreen), {}, out);
     renderer.Render(GreenSpaces(testing::kBlinkingYellowOnGreen), {}, out);
@@ -91,7 +92,7 @@ TEST(ScreenBytes, TheSecondMenuCostsOnlyItsChangedCells) {
   run.Run("CONFIG.OLX");
   ASSERT_GE(run.frames().size(), 2u);
   // The frames as the terminal display renders them, one after the other.
-  FrameRenderer renderer;
+  FrameRenderer renderer(XtermTraits());
   std::string first;
   std::string second;
   renderer.Render(run.frames()[0], {}, first);
