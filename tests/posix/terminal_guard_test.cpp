@@ -206,9 +206,10 @@ TEST_F(TerminalGuardTest, ACrashRestoresTheModesBeforeTheProcessDies) {
     char buffer[256];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     ASSERT_GT(n, 0);
-    // The terminal's own modes are back by then: its LF is CR LF.
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
-              "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\r\r\n");
+    // The terminal's own modes are back by then (its LF is CR LF), and a
+    // sanitizer's report may end the child with a second signal.
+    EXPECT_TRUE(std::string(buffer, static_cast<std::size_t>(n))
+                    .starts_with("\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\r\r\n"));
   }
 }
 
