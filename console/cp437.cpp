@@ -8,6 +8,30 @@ namespace parrotly {
 
 namespace {
 
+// c in UTF-8 into out; gives how many bytes.
+constexpr std::size_t EncodeUtf8(char32_t c, std::array<char, 4>& out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
 // Each code's glyph as UTF-8, built once at compile time so that drawing a cell
 // is a table look-up.
 struct GlyphTable {
@@ -18,21 +42,8 @@ struct GlyphTable {
 constexpr GlyphTable MakeGlyphTable() {
   GlyphTable table;
   for (int code = 0; code < 256; ++code) {
-    const char32_t c = kCp437ToUnicode[code];
-    auto& b = table.bytes[code];
-    if (c < 0x80) {
-      b[0] = static_cast<char>(c);
-      table.length[code] = 1;
-    } else if (c < 0x800) {
-      b[0] = static_cast<char>(0xC0 | (c >> 6));
-      b[1] = static_cast<char>(0x80 | (c & 0x3F));
-      table.length[code] = 2;
-    } else {
-      b[0] = static_cast<char>(0xE0 | (c >> 12));
-      b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      b[2] = static_cast<char>(0x80 | (c & 0x3F));
-      table.length[code] = 3;
-    }
+    table.length[code] =
+        static_cast<std::uint8_t>(EncodeUtf8(kCp437ToUnicode[code], table.bytes[code]));
   }
   return table;
 }
@@ -60,21 +71,8 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t c) {
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  std::array<char, 4> bytes{};
+  out.append(bytes.data(), EncodeUtf8(c, bytes));
 }
 
 std::string_view Cp437Glyph(std::uint8_t code) {

@@ -12,9 +12,13 @@ void RequireNonNegative(int n) {
 
 std::string UpperCase(std::string_view s) {
   std::string result(s);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
+  for (char& c : result) c = UpperCaseOf(c);
+  return result;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string result(s);
+  for (char& c : result) c = LowerCaseOf(c);
   return result;
 }
 

@@ -11,9 +11,25 @@ namespace parrotly {
 
 inline constexpr int kMaxTextLength = 32767;
 
-// Each of "a" to "z" made a capital; every other byte, those above 127
-// included, stays.
+// Each of "a" to "z" made a capital (and back, for LowerCase); every other
+// byte, those above 127 included, stays. The one case rule of the program:
+// names, settings and charsets are compared by it, never by the locale's.
+constexpr char UpperCaseOf(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+constexpr char LowerCaseOf(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+// a and b are the same text but for the case of "a" to "z".
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperCaseOf(a[i]) != UpperCaseOf(b[i])) return false;
+  }
+  return true;
+}
 
 // Position of the first occurrence of t in s, or 0. An empty s gives 0 even
 // for an empty t; an empty t in a non-empty s gives 1.

@@ -58,18 +58,9 @@ const char* FindLineStop(const char* from, const char* to) {
 
 // Letters a to z matched without regard to case, every other byte as it is:
 // the line as the readers upper-case it.
-constexpr unsigned char Folded(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
 bool HoldsWordAt(const char* at, const char* to, std::string_view word) {
-  if (static_cast<std::size_t>(to - at) < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (Folded(static_cast<unsigned char>(at[i])) != Folded(static_cast<unsigned char>(word[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return static_cast<std::size_t>(to - at) >= word.size() &&
+         SameIgnoringCase(std::string_view(at, word.size()), word);
 }
 
 // The words a line is searched for, with what the search needs of each.

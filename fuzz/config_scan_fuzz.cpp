@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/failure.h"
+#include "console/string_rules.h"
 #include "console/text_files.h"
 #include "fuzz/fuzz_support.h"
 #include "readers/configuration_reader.h"
@@ -27,10 +28,7 @@ struct Values {
 Values ModelScan(const parrotly::fuzzing::ModelLines& model) {
   Values values;
   for (const std::string& raw : model.lines) {
-    std::string line = raw;
-    for (char& c : line) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string line = parrotly::UpperCase(raw);
     const auto value = [&line] {
       std::size_t p = line.find('=');
       p = p == std::string::npos ? 0 : p + 1;

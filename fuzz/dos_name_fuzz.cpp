@@ -16,6 +16,7 @@
 
 #include "console/dos_names.h"
 #include "console/failure.h"
+#include "console/string_rules.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -87,11 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome got = Resolve(name, current, drives);
 
-  std::string lower = name;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  Check(Same(got, Resolve(lower, current, drives)), "letter case changed the resolution");
+  Check(Same(got, Resolve(parrotly::LowerCase(name), current, drives)),
+        "letter case changed the resolution");
 
   std::string slashes = name;
   for (char& c : slashes) {

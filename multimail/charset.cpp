@@ -1,25 +1,12 @@
 #include "multimail/charset.h"
 
-#include <cctype>
-
 #include "console/cp437.h"
+#include "console/string_rules.h"
 #include "multimail/marker_header.h"
 
 namespace parrotly::multimail {
 
 namespace {
-
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view Trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
@@ -32,7 +19,7 @@ std::string_view Trimmed(std::string_view s) {
 
 MailCharset CharsetOfSetting(std::string_view value) {
   value = Trimmed(value);
-  if (value.empty() || Lower(value.front()) == 'l') return MailCharset::kLatin1;
+  if (value.empty() || LowerCaseOf(value.front()) == 'l') return MailCharset::kLatin1;
   return MailCharset::kCp437;
 }
 
@@ -43,7 +30,7 @@ std::optional<std::string> MmailrcCharset(std::string_view mmailrc) {
     if (text.starts_with('#')) continue;
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) continue;
-    if (!SameWord(Trimmed(text.substr(0, colon)), "charset")) continue;
+    if (!SameIgnoringCase(Trimmed(text.substr(0, colon)), "charset")) continue;
     value = std::string(Trimmed(text.substr(colon + 1)));
   }
   return value;
@@ -52,10 +39,10 @@ std::optional<std::string> MmailrcCharset(std::string_view mmailrc) {
 std::optional<MailCharset> CharsetNamed(std::string_view name) {
   name = Trimmed(name);
   for (std::string_view known : {"CP437", "IBM437", "437"}) {
-    if (SameWord(name, known)) return MailCharset::kCp437;
+    if (SameIgnoringCase(name, known)) return MailCharset::kCp437;
   }
   for (std::string_view known : {"Latin-1", "Latin1", "ISO-8859-1", "ISO8859-1"}) {
-    if (SameWord(name, known)) return MailCharset::kLatin1;
+    if (SameIgnoringCase(name, known)) return MailCharset::kLatin1;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "terminal/terminal_charset.h"
 
 #include "console/cp437.h"
+#include "console/string_rules.h"
 
 namespace parrotly {
 
@@ -40,7 +41,7 @@ std::string Normalised(std::string_view codeset) {
   std::string name;
   for (const char c : codeset) {
     if (c == '-' || c == '_') continue;
-    name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    name += UpperCaseOf(c);
   }
   return name;
 }
