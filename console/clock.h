@@ -5,9 +5,9 @@
 
 namespace parrotly {
 
-// The time a keyboard measures its waits by, and sleeps on where it has
-// nothing to wait in. The back ends run on the steady clock; a test moves a
-// clock of its own forward instead of sleeping.
+// The time the keyboards measure their waits by, and the closing pause
+// sleeps on. A real run is on the steady clock; a test moves a clock of its
+// own forward instead of sleeping.
 class Clock {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;

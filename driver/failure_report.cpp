@@ -1,7 +1,5 @@
 #include "driver/failure_report.h"
 
-#include <thread>
-
 #include "console/failure.h"
 
 namespace parrotly {
@@ -33,7 +31,8 @@ void ClosingWait(const RunDevices& devices) {
   // Let the question be seen during the pause; keys pressed before it would
   // otherwise end the wait unseen.
   screen.Present();
-  std::this_thread::sleep_for(devices.closing_pause);
+  SteadyClock steady;
+  (devices.clock != nullptr ? *devices.clock : steady).Sleep(devices.closing_pause);
   screen.DiscardTypeAhead();
   try {
     while (screen.PollKey().empty()) screen.WaitForKey();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/standard_output.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
@@ -27,7 +28,10 @@ struct RunDevices {
   // Both standard input and standard output are the console: the failure
   // report ends with the closing wait.
   bool console_in_and_out = false;
+  // The closing wait's pause, slept on clock (none: the steady clock), so
+  // that keys pressed before the question was seen do not end the wait.
   std::chrono::milliseconds closing_pause{500};
+  Clock* clock = nullptr;
 };
 
 // Every value of one run. The main sequence owns them and hands each stage

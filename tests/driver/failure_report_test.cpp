@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "console/failure.h"
 #include "console/string_rules.h"
@@ -106,7 +108,20 @@ TEST(FailureReport, OnTheTerminalItLandsBelowTheBannerAndWaitsForAKey) {
   run.MakeDirectory("WORK");
   run.keys().Type("typed ahead");
   run.keys().ThenType("q");
+  // The pause comes with the question shown and before the type-ahead goes.
+  std::vector<std::string> shown_at_the_pause;
+  int discards_before_the_pause = -1;
+  run.clock().on_sleep = [&](std::chrono::milliseconds time) {
+    EXPECT_EQ(time, std::chrono::milliseconds{500});
+    shown_at_the_pause.push_back(testing::RowText(run.frames().back(), 10));
+    discards_before_the_pause = run.keys().discards;
+  };
+  const auto start = run.clock().Now();
   run.Run("C:\\OLX\\");
+  EXPECT_EQ(run.clock().Now() - start, std::chrono::milliseconds{500}) << "one pause";
+  ASSERT_EQ(shown_at_the_pause.size(), 1u);
+  EXPECT_EQ(shown_at_the_pause[0].substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(discards_before_the_pause, 0);
 
   EXPECT_TRUE(IsReport(run.output().bytes.substr(0, run.output().bytes.find("\r\n", 2) + 2),
                        "File not found"));

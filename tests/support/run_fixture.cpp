@@ -32,7 +32,7 @@ WholeRun::WholeRun(RunOptions options) {
       .standard_output = output_,
       .standard_error = &error_output_,
       .console_in_and_out = options.console_in_and_out,
-      .closing_pause = std::chrono::milliseconds(0),
+      .clock = &clock_,
   });
 }
 

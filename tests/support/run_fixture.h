@@ -26,6 +26,7 @@
 #include "tests/support/host_file_system.h"
 #include "tests/support/screens.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_clock.h"
 
 namespace parrotly::testing {
 
@@ -120,6 +121,8 @@ class WholeRun {
   bool Finished() const;
 
   ScriptedKeyboard& keys() { return keyboard_; }
+  // The run's clock: the closing wait's pause passes on it at once.
+  TestClock& clock() { return clock_; }
   FaultyFileSystem& file_system() { return *file_system_; }
   TextFiles& files() { return *files_; }
   TextScreen& screen() { return screen_; }
@@ -143,6 +146,7 @@ class WholeRun {
   TextScreen screen_{display_, keyboard_};
   CapturedOutput output_;
   CapturedOutput error_output_;
+  TestClock clock_;
   std::unique_ptr<FaultyFileSystem> file_system_;
   std::unique_ptr<TextFiles> files_;
   std::unique_ptr<RunDevices> devices_;
