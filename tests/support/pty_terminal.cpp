@@ -135,7 +135,10 @@ PtyTerminal::PtyTerminal(PtyOptions options)
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_strings{"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  // A settings file the developer's own environment names never reaches the
+  // program.
+  std::vector<std::string> env_strings{"TERM=xterm-256color", "LC_ALL=C.UTF-8",
+                                       "PARROTLY_SETTINGS="};
   for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
   env_strings.insert(env_strings.begin(), options.environment.begin(), options.environment.end());
   // The first of each name wins.

@@ -41,8 +41,8 @@ struct PtyOptions {
   long file_size_limit = -1;
   std::string binary = PARROTLY_BINARY;
   // NAME=VALUE entries put into the environment over the test's own (TERM is
-  // xterm-256color and LC_ALL C.UTF-8 unless given here; NAME= with nothing
-  // after it removes the name).
+  // xterm-256color and LC_ALL C.UTF-8 and PARROTLY_SETTINGS unset unless
+  // given here; NAME= with nothing after it removes the name).
   std::vector<std::string> environment;
   // Standard error to the terminal too (a shell's prompt), not to error_output.
   bool stderr_on_terminal = false;
