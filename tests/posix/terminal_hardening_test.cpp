@@ -142,23 +142,64 @@ TEST(TerminalHardening, ABellFloodRingsNothing) {
   EXPECT_EQ(t.output().find('\a'), std::string::npos);
 }
 
-TEST(TerminalHardening, StopSignalsAtEveryWaitEndTheRunCleanly) {
-  for (const WaitPoint& at : kWaitPoints) {
-    // SIGINT is Ctrl+C: the way out (tests/posix/terminal_citizen_test.cpp).
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-      SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal_number));
-      WorkDirectory work;
-      Prepare(at, work);
-      PtyTerminal t(work.Options());
-      StartAt(at, t);
-      t.Signal(signal_number);
-      ASSERT_TRUE(t.WaitForExit()) << "the run did not end";
-      EXPECT_EQ(t.exit_code(), 0) << t.error_output();
-      ExpectTerminalRestored(t);
-      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n") << "a stopped run wrote the reply";
+// "the style menu": TheStyleMenu.
+std::string WaitPointName(const WaitPoint& at) {
+  std::string name;
+  bool word_start = true;
+  for (const char c : std::string_view(at.name)) {
+    if (c == ' ' || c == '\'') {
+      word_start = c == ' ';
+      continue;
     }
+    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    word_start = false;
+  }
+  return name;
+}
+
+// One test a wait point, so they run side by side.
+class AtAWait : public ::testing::TestWithParam<WaitPoint> {};
+
+TEST_P(AtAWait, StopSignalsEndTheRunCleanly) {
+  const WaitPoint& at = GetParam();
+  // SIGINT is Ctrl+C: the way out (tests/posix/terminal_citizen_test.cpp).
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    WorkDirectory work;
+    Prepare(at, work);
+    PtyTerminal t(work.Options());
+    StartAt(at, t);
+    t.Signal(signal_number);
+    ASSERT_TRUE(t.WaitForExit()) << "the run did not end";
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    ExpectTerminalRestored(t);
+    EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n") << "a stopped run wrote the reply";
   }
 }
+
+TEST_P(AtAWait, AClosedTerminalEndsTheRun) {
+  const WaitPoint& at = GetParam();
+  // With a controlling terminal the hang-up comes as SIGHUP; without one the
+  // program only learns of it from reads that fail with EIO.
+  for (const bool controlling : {true, false}) {
+    SCOPED_TRACE(controlling ? "SIGHUP" : "EIO only");
+    WorkDirectory work;
+    Prepare(at, work);
+    PtyOptions options = work.Options();
+    options.controlling_terminal = controlling;
+    PtyTerminal t(options);
+    StartAt(at, t);
+    t.HangUp();
+    EXPECT_TRUE(t.WaitForExit()) << "the run must end, not wait or spin";
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalHardening, AtAWait, ::testing::ValuesIn(kWaitPoints),
+                         [](const ::testing::TestParamInfo<WaitPoint>& point) {
+                           return WaitPointName(point.param);
+                         });
 
 // Crashes, and every other signal whose default action ends the process
 // (but SIGXFSZ, which the run ignores: a file-size limit is a failed write),
@@ -205,16 +246,7 @@ TEST_P(FatalSignalAtAWait, RestoresTheTerminalFirst) {
 std::string FatalCaseName(
     const ::testing::TestParamInfo<std::tuple<WaitPoint, FatalSignal>>& info) {
   const auto& [at, f] = info.param;
-  std::string name;
-  bool word_start = true;
-  for (const char c : std::string_view(at.name)) {
-    if (c == ' ' || c == '\'') {
-      word_start = c == ' ';
-      continue;
-    }
-    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    word_start = false;
-  }
+  std::string name = WaitPointName(at);
   name += '_';
   if (f.signal_number == SIGRTMIN) {
     name += "RTMIN";
@@ -231,26 +263,6 @@ INSTANTIATE_TEST_SUITE_P(TerminalHardening, FatalSignalAtAWait,
                          ::testing::Combine(::testing::ValuesIn(kWaitPoints),
                                             ::testing::ValuesIn(FatalSignals())),
                          FatalCaseName);
-
-TEST(TerminalHardening, AClosedTerminalAtEveryWaitEndsTheRun) {
-  for (const WaitPoint& at : kWaitPoints) {
-    // With a controlling terminal the hang-up comes as SIGHUP; without one the
-    // program only learns of it from reads that fail with EIO.
-    for (const bool controlling : {true, false}) {
-      SCOPED_TRACE(std::string(at.name) + (controlling ? ", SIGHUP" : ", EIO only"));
-      WorkDirectory work;
-      Prepare(at, work);
-      PtyOptions options = work.Options();
-      options.controlling_terminal = controlling;
-      PtyTerminal t(options);
-      StartAt(at, t);
-      t.HangUp();
-      EXPECT_TRUE(t.WaitForExit()) << "the run must end, not wait or spin";
-      EXPECT_EQ(t.exit_code(), 0);
-      EXPECT_EQ(work.Read("NEW.MSG"), "an old reply\r\n");
-    }
-  }
-}
 
 }  // namespace
 }  // namespace parrotly::testing
