@@ -10,8 +10,8 @@ bool Continues(unsigned char b) {
   return b >= 0x80 && b <= 0xbf;
 }
 
-// The length of the well-formed UTF-8 character at the start of bytes, or 0
-// when none starts there. Overlong forms and surrogates are not characters.
+}  // namespace
+
 std::size_t Utf8Length(std::string_view bytes) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = at(0);
@@ -37,6 +37,8 @@ std::size_t Utf8Length(std::string_view bytes) {
   }
   return length;
 }
+
+namespace {
 
 void AppendEscaped(std::string& out, unsigned char b) {
   out += '\\';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace parrotly {
 // and values from files and the command line thus reach standard error as
 // text, never as a sequence that sets a title or clears the screen.
 std::string VisibleText(std::string_view bytes);
+
+// The length of the well-formed UTF-8 character at the start of bytes (not
+// empty), or 0 when none starts there. Overlong forms and surrogates are not
+// characters.
+std::size_t Utf8Length(std::string_view bytes);
 
 // One line of a program's message to its user: "PROGRAM: ", the text as
 // VisibleText shows it, a line end. Every message the programs write is one.

@@ -1,5 +1,6 @@
 #include "mail/compose.h"
 
+#include "console/visible_text.h"
 #include "quoting/reply_writer.h"
 
 namespace parrotly::mail {
@@ -27,17 +28,11 @@ constexpr std::size_t kTabWidth = 8;
 // beyond it the row is cut at its end.
 constexpr std::size_t kBreakReach = 20;
 
-// The length in bytes of the character that starts the text (1 for a byte
-// that starts none).
+// The length in bytes of the character that starts the text (not empty): 1
+// for a byte that starts none.
 std::size_t CharacterBytes(std::string_view text, bool utf8) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  if (!utf8 || lead < 0xC2 || lead > 0xF4) return 1;
-  const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (text.size() < length) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
+  const std::size_t length = utf8 ? Utf8Length(text) : 1;
+  return length == 0 ? 1 : length;
 }
 
 // The first n characters of the text.

@@ -17,11 +17,12 @@ struct Field {
   std::string MarkerFields::*value;
 };
 
-constexpr std::array<Field, 7> kFields{{
+constexpr std::array<Field, 8> kFields{{
     {"@FROM ", &MarkerFields::from},
     {"@ADDR ", &MarkerFields::address},
     {"@TO ", &MarkerFields::to},
     {"@SUBJ ", &MarkerFields::subject},
+    {"@REPLYSUBJ ", &MarkerFields::reply_subject},
     {"@DATE ", &MarkerFields::date},
     {"@GROUP ", &MarkerFields::group},
     {"@AREA ", &MarkerFields::group},
@@ -236,8 +237,9 @@ ReplyNames NamesOf(const MarkedFile& file) {
   } else {
     names.addressee = DisplayName(HeaderValue(file.headers, "From"));
   }
-  names.subject = !f.subject.empty()
-                      ? f.subject
+  names.subject = !f.subject.empty() ? f.subject
+                  : !f.reply_subject.empty()
+                      ? std::string(WithoutReplyMarks(f.reply_subject))
                       : std::string(WithoutReplyMarks(HeaderValue(file.headers, "Subject")));
   names.date = f.date;
   return names;

@@ -10,6 +10,7 @@
 //   @ADDR jose@example.org    the author's address
 //   @TO Marta Lindqvist       the addressee, where the reader can name it
 //   @SUBJ Feeding parrots     the original's subject
+//   @REPLYSUBJ Re: Feeding    the reply's subject (aerc has only that)
 //   @DATE Tue, 03 Dec 2024    the original's date, as the reader writes it
 //   @GROUP local.test         the newsgroup or folder (@AREA is the same)
 //   @@END
@@ -35,6 +36,7 @@ struct MarkerFields {
   std::string address;
   std::string to;
   std::string subject;
+  std::string reply_subject;
   std::string date;
   std::string group;
 };
@@ -82,8 +84,8 @@ ReplyParse ParseReplyFile(std::string_view bytes);
 // The names the styles take. The author: @FROM, else @ADDR, else the reply's
 // To: header. The addressee: @TO; else, for a followup (a Newsgroups: header),
 // the group; else the name in the reply's From: header, since the original
-// was sent to whoever answers it. The subject: @SUBJ, else the reply's
-// Subject: without the "Re:" the reader put before it.
+// was sent to whoever answers it. The subject: @SUBJ, else @REPLYSUBJ or
+// the reply's Subject: header without the "Re:" the reader put before it.
 ReplyNames NamesOf(const MarkedFile& file);
 
 // The display name of an address field ("Name <a@b>", "\"Name\" <a@b>",

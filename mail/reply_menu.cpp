@@ -6,6 +6,7 @@
 #include "console/dos_look.h"
 #include "console/failure.h"
 #include "console/string_rules.h"
+#include "console/visible_text.h"
 #include "driver/main_sequence.h"
 #include "quoting/style_menu.h"
 
@@ -13,22 +14,18 @@ namespace parrotly::mail {
 
 namespace {
 
-// The code point of the UTF-8 character at the text's start and its length;
-// none for a byte that starts no character.
+// The code point of the UTF-8 character at the text's start (not empty) and
+// its length; none for a byte that starts no character.
 std::optional<char32_t> Decode(std::string_view text, std::size_t& length) {
   const auto lead = static_cast<unsigned char>(text.front());
   length = 1;
   if (lead < 0x80) return lead;
-  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
-  const std::size_t n = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (text.size() < n) return std::nullopt;
-  char32_t code = lead & (0xFF >> (n + 1));
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-  }
+  const std::size_t n = Utf8Length(text);
+  if (n == 0) return std::nullopt;
   length = n;
+  char32_t code = lead & (0xFF >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return code;
 }
 

@@ -25,7 +25,7 @@ mapfile -t files < <(dpkg-query -L parrotly)
 
 said="$(parrotly --version)"
 [ "$said" = "parrotly $version" ] || fail "parrotly --version says \"$said\""
-for page in parrotly parrotly-mm parrotly-where parrotly-edit; do
+for page in parrotly parrotly-mm parrotly-mail parrotly-where parrotly-edit; do
   man -w "$page" >/dev/null || fail "man -w $page finds no manual page"
 done
 

@@ -26,6 +26,7 @@ struct Program {
 constexpr Program kPrograms[] = {
     {"parrotly", PARROTLY_BINARY},
     {"parrotly-mm", PARROTLY_MM_BINARY},
+    {"parrotly-mail", PARROTLY_MAIL_BINARY},
     {"parrotly-where", PARROTLY_WHERE_BINARY},
 };
 
@@ -132,6 +133,7 @@ TEST(ProgramVersion, IsTheSameEverywhere) {
       << "debian/changelog has no entry";
   EXPECT_EQ(match[1].str(), PARROTLY_PROJECT_VERSION) << "debian/changelog's latest entry";
   for (const char* page : {"parrotly.1", "parrotly.conf.5", "multimail/parrotly-mm.1",
+                           "mail/parrotly-mail.1",
                            "tools/parrotly-where.1", "tools/parrotly-edit.1"}) {
     SCOPED_TRACE(page);
     const std::string text = read(page);

@@ -1,6 +1,6 @@
 // The reply files the readers hand to their editor, as real runs wrote them
-// (NeoMutt 20220429 and Mutt 2.2.12 with edit_headers, slrn 1.0.3, tin 2.6.2;
-// aerc's from its template rules), read into headers, marker, quote and names.
+// (NeoMutt 20220429 and Mutt 2.2.12 with edit_headers, slrn 1.0.3, tin 2.6.2,
+// aerc 0.14), read into headers, marker, quote and names.
 
 #include "mail/reply_file.h"
 
@@ -82,14 +82,16 @@ const std::string kTinMarker =
     "@GROUP local.test\n"
     "@@END\n";
 const std::string kNewsQuote = "> Hi all,\n> The caf\xc3\xa9 sells seeds.\n> Joe\n";
-// aerc: the editor gets the body alone; its template names the addressee.
+// aerc 0.14 (examples/aerc-parrotly as its quoted-reply template): the
+// editor gets the body alone; the template names the addressee, and has the
+// reply's subject only.
 const std::string kAercMarker =
     "@@PARROTLY\n"
     "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
     "@ADDR jose@example.org\n"
     "@TO Marta Lindqvist\n"
-    "@SUBJ Re: Feeding wild parrots\n"
-    "@DATE Tue Dec 3, 2024 at 10:15 AM CET\n"
+    "@REPLYSUBJ Re: Feeding wild parrots\n"
+    "@DATE Tue Dec 3, 2024 at 9:15 AM UTC\n"
     "@@END\n";
 
 struct Case {
@@ -137,10 +139,11 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
        {kJose, "local.test", "Feeding wild parrots", "Tue, 03 Dec 2024 09:15:00"},
        kNewsLines},
       {"aerc: the marker starts the file and names the addressee",
-       kAercMarker + "> Hi Marta,\n>\n> Joe\n",
+       kAercMarker + "> Hi Marta,\n>\n> > you asked\n> Joe\n\n",
        "",
-       {kJose, "Marta Lindqvist", "Re: Feeding wild parrots", "Tue Dec 3, 2024 at 10:15 AM CET"},
-       {"> Hi Marta,", ">", "> Joe"}},
+       {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue Dec 3, 2024 at 9:15 AM UTC"},
+       {"> Hi Marta,", ">", "> > you asked", "> Joe"},
+       {""}},
       {"supercite marks, CR LF ends, blanks after the marker lines",
        "Subject: RE: Re[2]: Tea\r\nFrom: \"Lind, Marta\" <m@x>\r\n\r\n@@PARROTLY \r\n"
        "@FROM \r\n@ADDR joe@x\r\n@@END\t\r\n JR> one\r\n JR>> two\r\n JR>\r\nme\r\n",
@@ -170,6 +173,14 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
     EXPECT_EQ(parse.file.quoted, c.quoted);
     EXPECT_EQ(parse.file.rest, c.rest);
   }
+}
+
+TEST(MailReplyFile, KeepsTheOriginalSubjectAsItWas) {
+  // A subject the original had with its own "Re:" keeps it; only the one the
+  // reader put before the reply's subject goes.
+  EXPECT_EQ(ParseReplyFile("@@PARROTLY\n@SUBJ Re: Tea\n@REPLYSUBJ Re: Tea\n@@END\n").names.subject,
+            "Re: Tea");
+  EXPECT_EQ(ParseReplyFile("@@PARROTLY\n@REPLYSUBJ Re: Tea\n@@END\n").names.subject, "Tea");
 }
 
 TEST(MailReplyFile, LeavesFilesWithoutAMarkerAlone) {

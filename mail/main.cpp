@@ -1,0 +1,164 @@
+// parrotly-mail: Parrotly as the editor of NeoMutt, Mutt, slrn, tin and aerc.
+//
+// The reader runs `parrotly-mail FILE` with FILE its reply. When the marker
+// block that the reader's attribution setting writes stands at the start or
+// after the header block, the classic menus run on the terminal's alternate
+// screen and the style's header takes the marker's place above the quote.
+// Left without a style, the marker becomes an ordinary attribution. Then the
+// user's own editor opens the file. Whatever goes wrong, the editor still
+// opens and no text is lost.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "about/program_flags.h"
+#include "console/failure.h"
+#include "console/visible_text.h"
+#include "editor/editor_round.h"
+#include "mail/compose.h"
+#include "mail/reply_file.h"
+#include "mail/reply_menu.h"
+#include "posix/iconv_converter.h"
+#include "posix/locale_charset.h"
+#include "posix/posix_io.h"
+#include "posix/posix_platform.h"
+
+namespace {
+
+using namespace parrotly;
+using namespace parrotly::mail;
+
+constexpr ProgramAbout kAbout{
+    .name = "parrotly-mail",
+    .usage = "usage: parrotly-mail FILE",
+    .description =
+        "The editor of NeoMutt, Mutt, slrn, tin or aerc (their editor setting).\n"
+        "When FILE holds the marker block that the reader's attribution setting\n"
+        "writes, at its start or after its header block, Parrotly's menu of\n"
+        "quoting styles comes up and the chosen header takes the marker's place\n"
+        "above the quoted lines. Then $VISUAL, else $EDITOR, else vi opens FILE.\n"
+        "The manual page parrotly-mail(1) has every rule and each reader's lines.\n",
+};
+// Set for the editor that parrotly-mail starts, so that an editor setting
+// that names parrotly-mail itself cannot start it again and again.
+constexpr const char* kEditingVariable = "PARROTLY_MAIL_EDITING";
+
+// File names and the marker's text come from outside: their control bytes
+// are shown, not sent to the terminal.
+void Tell(const std::string& line) {
+  WriteAll(STDERR_FILENO, MessageLine("parrotly-mail", line));
+}
+
+// How the locale's charset writes the reply: UTF-8, or one byte a character
+// with the box characters where the charset has them all.
+FileText TextOfLocale(const std::string& codeset) {
+  if (codeset == "UTF-8") return Utf8Text();
+  FileText text = AsciiBoxText(false);
+  FileText boxed = text;
+  const auto box = Utf8BoxCharacters();
+  for (std::size_t i = 0; i < box.size(); ++i) {
+    IconvConverter converter("UTF-8", codeset);
+    std::string_view in = box[i];
+    std::string out;
+    if (!converter.ok() || converter.Run(in, out) != 0 || out.empty()) return text;
+    boxed.box[i] = out;
+  }
+  return boxed;
+}
+
+// A text of the locale's charset in UTF-8, for the screen; what does not
+// convert shows as '?'.
+std::string ToUtf8(std::string_view text, const std::string& codeset) {
+  if (codeset == "UTF-8") return std::string(text);
+  IconvConverter converter(codeset, "UTF-8");
+  std::string out;
+  while (!text.empty()) {
+    if (converter.ok() && converter.Run(text, out) == 0) break;
+    out += '?';
+    text.remove_prefix(1);
+  }
+  return out;
+}
+
+std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown) {
+  // In the alternate screen, as the readers are: their screen comes back
+  // afterwards and while the job is stopped.
+  PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+  return PickStyle(platform.display(), platform.keyboard(), shown);
+}
+
+// The editor on the file as it is.
+int Edit(const std::string& path, const std::string& editor = editor::EditorCommand()) {
+  return editor::RunEditor(path, editor, kEditingVariable, Tell).editor_status;
+}
+
+int Run(const std::string& path) {
+  if (std::getenv(kEditingVariable) != nullptr) {
+    // Started as the editor of parrotly-mail: the outer run does the rest.
+    Tell("$VISUAL or $EDITOR names parrotly-mail itself; vi opens the file");
+    return Edit(path, "vi");
+  }
+  struct stat original {};
+  if (::stat(path.c_str(), &original) != 0 || !S_ISREG(original.st_mode)) {
+    return Edit(path);  // a new file, or none the menu can take
+  }
+  if (static_cast<std::size_t>(original.st_size) > kMaxFileBytes) {
+    Tell(path + " is larger than 4 MiB; it is opened as it is");
+    return Edit(path);
+  }
+  int error = 0;
+  const std::optional<std::string> bytes = editor::ReadWholeFile(path, error);
+  if (!bytes) {
+    Tell("cannot read " + path + ": " + std::strerror(error) + "; it is opened as it is");
+    return Edit(path);
+  }
+  const ReplyParse parse = ParseReplyFile(*bytes);
+  if (parse.status == ReplyParse::Status::kMalformed) {
+    Tell(path + ": " + parse.problem + "; it is opened as it is");
+  }
+  if (parse.status != ReplyParse::Status::kMarked) return Edit(path);
+
+  const std::string codeset = LocaleCodeset();
+  const FileText text = TextOfLocale(codeset);
+  std::optional<QuoteStyle> style;
+  try {
+    style = MenuOnTerminal(ShownOnScreen(parse.file, parse.names, text,
+                                         [&](std::string_view s) { return ToUtf8(s, codeset); }));
+  } catch (const Failure& failure) {
+    Tell(std::string("the menu failed: ") + failure.what() +
+         "; the attribution is the ordinary one");
+  }
+  // The reader tells a written reply from one left alone by the file's time:
+  // the round gives it the reader's time back when the editor did not save.
+  return editor::EditorRound(
+             editor::Round{.path = path,
+                           .original = original,
+                           .on_disk = *bytes,
+                           .new_text = ComposeReply(style, parse.file, parse.names, text),
+                           .charset = std::nullopt,
+                           .save_sign = editor::SaveSign::kTimeChanged,
+                           .editing_variable = kEditingVariable},
+             Tell)
+      .editor_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Under a file-size limit a write fails as on a full disk, instead of
+  // ending the run before the editor opens.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<int> code = AnswerProgramFlag(argc, argv, kAbout)) return *code;
+  if (argc != 2) {
+    WriteAll(STDERR_FILENO, std::string(kAbout.usage) + "\n");
+    return 2;
+  }
+  return Run(argv[1]);
+}

@@ -1,0 +1,184 @@
+// parrotly-mail on its own on a pseudo-terminal, as a reader runs it: a
+// reply file, keys at the menu, a scripted editor; then the file's bytes, its
+// time (which the readers read as "written or not"), standard error and the
+// exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_locales.h"
+
+namespace parrotly::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeaders = "From: Marta <m@example.org>\nTo: Joe <j@example.org>\n\n";
+const std::string kMarker = "@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@DATE Mon\n@@END\n";
+const std::string kInterrupt = "SIGINT";
+const std::string kTyped = "Yes.\n";
+
+struct Case {
+  const char* name;
+  std::optional<std::string> file;  // none: the reader named a file not there
+  std::vector<std::pair<std::string, std::string>> steps = {};  // screen text, then keys
+  bool editor_saves = true;
+  int editor_status = 0;
+  std::string after = {};         // the file afterwards
+  std::string error = {};         // a part of standard error (empty: nothing on it)
+  std::string visual = "EDITOR";  // EDITOR: the scripted editor; SELF: parrotly-mail
+  std::string locale = "C.UTF-8";
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParrotlyMail : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParrotlyMail, EditorRound) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const fs::path file = dir.path() / "reply.txt";
+  // The reader's time, well in the past, so that a changed one shows.
+  const timespec written{1700000000, 123456789};
+  if (c.file) {
+    dir.Write(file.filename(), *c.file);
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  std::string editor = "#!/bin/sh\n";
+  if (c.editor_saves)
+    editor += "printf '" + kTyped.substr(0, kTyped.size() - 1) + "\\n' >> \"$1\"\n";
+  editor += "exit " + std::to_string(c.editor_status) + "\n";
+  const fs::path editor_path = dir.Write("bin/vi", editor);
+  fs::permissions(editor_path, fs::perms::owner_all);
+  const std::string visual =
+      c.visual == "EDITOR" ? editor_path.string() : std::string(PARROTLY_MAIL_BINARY);
+
+  std::vector<std::string> arguments = {"LC_ALL=" + c.locale, "VISUAL=" + visual,
+                                        "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin",
+                                        PARROTLY_MAIL_BINARY, file.string()};
+  if (c.locale.starts_with("en_US.")) {
+    static const TestLocales locales;
+    arguments.insert(arguments.begin(), "LOCPATH=" + locales.path().string());
+  }
+  PtyTerminal terminal(PtyOptions().Arguments(arguments).In(dir.path()).Binary("/usr/bin/env"));
+  for (const auto& [shown, keys] : c.steps) {
+    ASSERT_TRUE(terminal.WaitUntil([&, &text = shown] { return terminal.Shows(text); }))
+        << "waiting for " << shown;
+    if (keys == kInterrupt) {
+      terminal.Signal(SIGINT);
+    } else {
+      terminal.Type(keys);
+    }
+  }
+  ASSERT_TRUE(terminal.WaitForExit());
+  EXPECT_EQ(terminal.exit_code(), c.editor_status);
+  if (c.error.empty()) {
+    EXPECT_EQ(terminal.error_output(), "");
+  } else {
+    EXPECT_NE(terminal.error_output().find(c.error), std::string::npos) << terminal.error_output();
+  }
+  if (c.steps.empty()) {
+    EXPECT_EQ(terminal.output().find("Parrotly v1.0"), std::string::npos) << "a menu came";
+  }
+  EXPECT_EQ(dir.Read(file.filename()), c.after);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bin", "reply.txt"})) << "a stray file";
+
+  struct stat after {};
+  if (!c.file || ::stat(file.c_str(), &after) != 0) return;
+  if (c.editor_saves) {
+    EXPECT_NE(after.st_mtim.tv_sec, written.tv_sec) << "the reader would take it as not written";
+  } else {
+    EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec) << "the reader would take it as written";
+    EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
+  }
+}
+
+const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
+const std::string kSimple = "Quoting Joe in a message to Marta, re: Tea\n\n";
+
+// A Latin-1 file, as a reader in a Latin-1 locale writes it (0xE9 is e
+// acute), and its Window box in ASCII.
+const std::string kLatin1 = "@@PARROTLY\n@FROM Jos\xe9\n@@END\n> caf\xe9\n";
+const std::string kLatin1Window = "    +============+\n+===+ Jos\xe9 said: +" +
+                                  std::string(58, '=') + "+\n|   +============+" +
+                                  std::string(58, ' ') + "|\n| caf\xe9" + std::string(70, ' ') +
+                                  "|\n+" + std::string(75, '=') + "+\n\n";
+// The same in code page 437 (0x82 is e acute), with its box characters.
+const std::string kCp437 = "@@PARROTLY\n@FROM Jos\x82\n@@END\n> caf\x82\n";
+const std::string kCp437Window =
+    "    \xc9" + std::string(12, '\xcd') + "\xbb\n\xc9\xcd\xcd\xcd\xb9 Jos\x82 said: \xcc" +
+    std::string(58, '\xcd') + "\xbb\n\xba   \xc8" + std::string(12, '\xcd') + "\xbc" +
+    std::string(58, ' ') + "\xba\n\xba caf\x82" + std::string(70, ' ') + "\xba\n\xc8" +
+    std::string(75, '\xcd') + "\xbc\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParrotlyMail,
+    ::testing::Values(Case{.name = "SimpleSaved",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .after = kHeaders + kSimple + "> Hi\n" + kTyped},
+                      // Not saved: the reply as Parrotly made it, with the reader's time,
+                      // so that the reader sees an unmodified message.
+                      Case{.name = "SimpleNotSaved",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .editor_saves = false,
+                           .after = kHeaders + kSimple + "> Hi\n"},
+                      Case{.name = "CtrlCGivesTheOrdinaryAttribution",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "5"}, {"Which style?", "\x03"}},
+                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+                      Case{.name = "SigintAtThePreview",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "5"},
+                                     {"Which style?", "4"},
+                                     {"Is this the style you want?", kInterrupt}},
+                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+                      Case{.name = "NoMarker",
+                           .file = kHeaders + "Hello\n",
+                           .after = kHeaders + "Hello\n" + kTyped},
+                      Case{.name = "NoMarkerNotSaved",
+                           .file = kHeaders + "Hello\n",
+                           .editor_saves = false,
+                           .after = kHeaders + "Hello\n"},
+                      Case{.name = "ANewFile", .file = std::nullopt, .after = kTyped},
+                      Case{.name = "MarkerWithoutItsEnd",
+                           .file = "@@PARROTLY\n@FROM Joe\n> Hi\n",
+                           .after = "@@PARROTLY\n@FROM Joe\n> Hi\n" + kTyped,
+                           .error = "the marker block has no @@END line"},
+                      Case{.name = "TheEditorsStatus",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "4"}},
+                           .editor_status = 3,
+                           .after = kHeaders + "> Hi\n" + kTyped},
+                      Case{.name = "AnEditorNamingItself",
+                           .file = kHeaders + "Hello\n",
+                           .after = kHeaders + "Hello\n" + kTyped,
+                           .error = "names parrotly-mail itself",
+                           .visual = "SELF"},
+                      // Box characters where the locale's charset has them, ASCII where not.
+                      Case{.name = "WindowInALatin1Locale",
+                           .file = kLatin1,
+                           .steps = {{"Which style?", "3"}},
+                           .after = kLatin1Window + kTyped,
+                           .locale = "en_US.ISO-8859-1"},
+                      Case{.name = "WindowInACp437Locale",
+                           .file = kCp437,
+                           .steps = {{"Which style?", "3"}},
+                           .after = kCp437Window + kTyped,
+                           .locale = "en_US.IBM437"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace parrotly::testing

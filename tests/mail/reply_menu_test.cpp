@@ -1,0 +1,50 @@
+// What the screen shows of a mail reply: the names and lines in code page
+// 437, and the Window preview's rows as the reply frames them.
+
+#include "mail/reply_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mail/reply_file.h"
+
+namespace parrotly::mail {
+namespace {
+
+TEST(MailScreenText, ShowsUtf8InCodePage437) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Jos\xc3\xa9 Ram\xc3\xadrez", "Jos\x82 Ram\xa1rez"},
+      // No form in code page 437, broken UTF-8, an overlong form: '?'.
+      {"5 \xe2\x82\xac", "5 ?"},
+      {"caf\xe9!", "caf?!"},
+      {"\xc0\xaf", "??"},
+      {"\xe2\x95\x90", "\xcd"},
+  };
+  for (const auto& [utf8, shown] : cases) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(ScreenText(utf8), shown);
+  }
+}
+
+TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
+  const ReplyParse parse =
+      ParseReplyFile("@@PARROTLY\n@FROM Jos\xc3\xa9\n@TO Marta\n@@END\n> caf\xc3\xa9\n> \n> " +
+                     std::string(80, 'x') + "\n");
+  ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
+  const ShownReply shown = ShownOnScreen(parse.file, parse.names, Utf8Text(),
+                                         [](std::string_view s) { return std::string(s); });
+  EXPECT_EQ(shown.header.FromName, "Jos\x82");
+  EXPECT_EQ(shown.header.ToName, "Marta");
+  EXPECT_EQ(shown.lines, (MessageLines{"> caf\x82", "> ", "> " + std::string(80, 'x')}));
+  // The classic preview frames characters 4 to 76: three blanks stand first.
+  EXPECT_EQ(shown.window_rows, (MessageLines{"   caf\x82", "   ", "   " + std::string(73, 'x'),
+                                             "   " + std::string(7, 'x')}));
+  EXPECT_TRUE(shown.box_characters);
+  EXPECT_FALSE(ShownOnScreen(parse.file, parse.names, AsciiBoxText(true), [](std::string_view s) {
+                 return std::string(s);
+               }).box_characters);
+}
+
+}  // namespace
+}  // namespace parrotly::mail
