@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/reader_runs.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly::testing {
@@ -21,25 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::chrono::milliseconds kScreenWait{30000};
 constexpr char kQwkLineEnd = '\xe3';
-
-std::string FindProgram(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    const auto colon = dirs.find(':');
-    const fs::path candidate = fs::path(std::string(dirs.substr(0, colon))) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-  }
-  return {};
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The message being answered, in code page 437 as a QWK packet carries it
 // (0x82 is e acute). Short lines, so MultiMail quotes each on its own.
@@ -88,12 +71,6 @@ std::string ReplySubject(const TempDir& dir) {
   return subject;
 }
 
-std::string Screen(const PtyTerminal& terminal) {
-  std::string rows;
-  for (int row = 1; row <= terminal.rows(); ++row) rows += terminal.RowText(row) + "\n";
-  return rows;
-}
-
 // The shipped .mmailrc snippet, with the editor line naming the built program.
 std::string Snippet(std::string_view options) {
   std::string snippet = ReadFile(fs::path(PARROTLY_SOURCE_DIR) / "examples" / "mmailrc");
@@ -105,17 +82,6 @@ std::string Snippet(std::string_view options) {
                     "editor: " + std::string(PARROTLY_MM_BINARY) + std::string(options));
   }
   return snippet;
-}
-
-// Waits for the text anywhere on the screen, then types the keys.
-::testing::AssertionResult Step(PtyTerminal& terminal, std::string_view shown,
-                                std::string_view keys) {
-  if (!terminal.WaitUntil([&] { return terminal.Shows(shown); }, kScreenWait)) {
-    return ::testing::AssertionFailure() << "waiting for \"" << shown << "\"; the screen:\n"
-                                         << Screen(terminal) << terminal.error_output();
-  }
-  terminal.Type(keys);
-  return ::testing::AssertionSuccess();
 }
 
 struct Case {
@@ -202,14 +168,14 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   }
   // Back in the letter, which MultiMail has painted again whole.
   ASSERT_TRUE(
-      terminal.WaitUntil([&] { return terminal.Shows("Subj: Feeding wild parrots"); }, kScreenWait))
+      terminal.WaitUntil([&] { return terminal.Shows("Subj: Feeding wild parrots"); }, kReaderWait))
       << Screen(terminal);
   terminal.Settle(std::chrono::milliseconds(200));
   EXPECT_FALSE(terminal.Shows("Parrotly v1.0")) << Screen(terminal);
   terminal.Type("q");
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "q"));
   ASSERT_TRUE(Step(terminal, "Letters addressed to you", "q"));
-  ASSERT_TRUE(terminal.WaitForExit(kScreenWait)) << Screen(terminal);
+  ASSERT_TRUE(terminal.WaitForExit(kReaderWait)) << Screen(terminal);
 
   if (!c.seen_by_editor.empty()) {
     const std::string text = ReadFile(seen);

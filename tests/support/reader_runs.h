@@ -1,0 +1,63 @@
+#pragma once
+
+// What the runs inside real readers (MultiMail, NeoMutt, Mutt, slrn) share:
+// finding the reader, reading back what it wrote, the screen for a failure's
+// message, and a step of keys typed once a text is on the screen.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "tests/support/pty_terminal.h"
+
+namespace parrotly::testing {
+
+// Readers take their time to start and to paint a screen on a loaded machine.
+inline constexpr std::chrono::milliseconds kReaderWait{30000};
+
+// The program's path on $PATH; empty when it is not there.
+inline std::string FindProgram(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const std::filesystem::path candidate =
+        std::filesystem::path(std::string(dirs.substr(0, colon))) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+  }
+  return {};
+}
+
+// The whole content of a file; empty when there is none.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The terminal's rows, for a failure's message.
+inline std::string Screen(const PtyTerminal& terminal) {
+  std::string rows;
+  for (int row = 1; row <= terminal.rows(); ++row) rows += terminal.RowText(row) + "\n";
+  return rows;
+}
+
+// Waits for the text anywhere on the screen, then types the keys.
+inline ::testing::AssertionResult Step(PtyTerminal& terminal, std::string_view shown,
+                                       std::string_view keys) {
+  if (!terminal.WaitUntil([&] { return terminal.Shows(shown); }, kReaderWait)) {
+    return ::testing::AssertionFailure() << "waiting for \"" << shown << "\"; the screen:\n"
+                                         << Screen(terminal) << terminal.error_output();
+  }
+  terminal.Type(keys);
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace parrotly::testing
