@@ -6,13 +6,6 @@
 #include <new>
 #include <optional>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
-#define PARROTLY_X86_VECTORS 1
-#include <emmintrin.h>
-#else
-#define PARROTLY_X86_VECTORS 0
-#endif
-
 #include "console/dos_names.h"
 #include "console/failure.h"
 #include "console/file_system.h"
@@ -56,106 +49,38 @@ const char* FindLineStop(const char* from, const char* to) {
   return to;
 }
 
-// Letters a to z matched without regard to case, every other byte as it is:
-// the line as the readers upper-case it.
-bool HoldsWordAt(const char* at, const char* to, std::string_view word) {
-  return static_cast<std::size_t>(to - at) >= word.size() &&
-         SameIgnoringCase(std::string_view(at, word.size()), word);
-}
-
-// The words a line is searched for, with what the search needs of each.
-//
-// Where the processor has the vectors (SSE2, on every x86-64), 16 bytes are
-// looked at a time: a control byte, or a byte pair that matches a word's
-// first and last letters (bit 5 set on both sides, which folds case), stops
-// the stride, and each stop is then looked at byte by byte. Elsewhere every
-// byte is. (AVX2 strides gain little here and cost the run 100 KiB.)
+// What the scan for lines without the words looks for: the bytes that leave
+// a line to ReadLine (0 and the end-of-file mark, which it drops or stops
+// at) and the first letter of each word in both cases, each once. A line
+// that holds none of them cannot hold a word.
 class WordSearch {
  public:
-  explicit WordSearch(std::span<const std::string_view> words) : words_(words) {
-#if PARROTLY_X86_VECTORS
-    vectors_ = !words.empty() && words.size() <= kVectorWords;
-    for (std::size_t i = 0; vectors_ && i < kVectorWords; ++i) {
-      // Fewer words: the first one stands in for the missing ones.
-      const std::string_view word = words[i < words.size() ? i : 0];
-      first_[i] = static_cast<char>(word.front() | 0x20);
-      last_[i] = static_cast<char>(word.back() | 0x20);
-      last_offset_[i] = word.size() - 1;
-      reach_ = std::max(reach_, last_offset_[i]);
+  explicit WordSearch(std::span<const std::string_view> words) {
+    Add(0);
+    Add(static_cast<char>(kEndOfFileMark));
+    for (const std::string_view word : words) {
+      Add(UpperCaseOf(word.front()));
+      Add(LowerCaseOf(word.front()));
     }
-#endif
   }
 
-  // Where the plain-text line starting at `from` ends, or where a word may
-  // start in it, whichever comes first (to when neither does in [from, to)).
-  const char* FindLineStopOrWord(const char* from, const char* to) const {
-#if PARROTLY_X86_VECTORS
-    if (vectors_) {
-      if (const char* const at = Stride16(from, to)) return at;
-    }
-#endif
-    for (; from < to; ++from) {
-      if (IsStop(from, to)) return from;
+  // The first of the bytes in [from, to), or to. Each search stops where an
+  // earlier one did, so a scan costs at most one pass a byte over the text
+  // it passes.
+  const char* FindStop(const char* from, const char* to) const {
+    for (const char c : bytes_) {
+      const void* found = std::memchr(from, c, static_cast<std::size_t>(to - from));
+      if (found != nullptr) to = static_cast<const char*>(found);
     }
     return to;
   }
 
  private:
-  bool IsStop(const char* at, const char* to) const {
-    if (kLineStops[static_cast<unsigned char>(*at)]) return true;
-    for (const std::string_view word : words_) {
-      if (HoldsWordAt(at, to, word)) return true;
-    }
-    return false;  // a tab, or two letters that only look like a word's ends
+  void Add(char c) {
+    if (bytes_.find(c) == std::string::npos) bytes_ += c;
   }
 
-#if PARROTLY_X86_VECTORS
-  // The first stop among the bits of a stride, or nothing.
-  const char* FirstStop(const char* at, unsigned mask, const char* to) const {
-    for (; mask != 0; mask &= mask - 1) {
-      const char* const here = at + __builtin_ctz(mask);
-      if (IsStop(here, to)) return here;
-    }
-    return nullptr;
-  }
-
-  // Passes `from` over whole strides without a stop; gives the stop found,
-  // or nothing when too few bytes are left for another stride.
-  const char* Stride16(const char*& from, const char* to) const {
-    const __m128i fold = _mm_set1_epi8(0x20);
-    const __m128i controls = _mm_set1_epi8(31);
-    __m128i first[kVectorWords];
-    __m128i last[kVectorWords];
-    for (std::size_t i = 0; i < kVectorWords; ++i) {
-      first[i] = _mm_set1_epi8(first_[i]);
-      last[i] = _mm_set1_epi8(last_[i]);
-    }
-    for (; static_cast<std::size_t>(to - from) >= 16 + reach_; from += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i folded = _mm_or_si128(bytes, fold);
-      __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, controls), _mm_setzero_si128());
-#pragma GCC unroll 3
-      for (std::size_t i = 0; i < kVectorWords; ++i) {
-        const __m128i ends = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last_offset_[i])), fold);
-        hits = _mm_or_si128(
-            hits, _mm_and_si128(_mm_cmpeq_epi8(folded, first[i]), _mm_cmpeq_epi8(ends, last[i])));
-      }
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask == 0) continue;
-      if (const char* const at = FirstStop(from, mask, to)) return at;
-    }
-    return nullptr;
-  }
-
-  static constexpr std::size_t kVectorWords = 3;
-  bool vectors_ = false;
-  std::size_t reach_ = 0;  // how far past a position the pair test reads
-  std::array<char, kVectorWords> first_{};
-  std::array<char, kVectorWords> last_{};
-  std::array<std::size_t, kVectorWords> last_offset_{};
-#endif
-  std::span<const std::string_view> words_;
+  std::string bytes_;
 };
 
 // The first byte in [from, to) that is not 0, or to; eight at a time, so that
@@ -306,23 +231,20 @@ void TextFiles::PassOverLinesWithout(int channel, std::span<const std::string_vi
     --open.position;
     const char* const bytes = open.buffer.data();
     const char* const end = bytes + open.length;
-    const char* line = bytes + open.position;
-    while (true) {
-      const char* const stop = search.FindLineStopOrWord(line, end);
-      // Only a whole line inside the buffer, ended by a LF or a CR whose
-      // follower is in sight, is passed over here; ReadLine takes the rest.
-      const bool passable = stop < end &&
-                            (*stop == '\n' || (*stop == '\r' && stop + 1 < end && stop[1] != 0)) &&
-                            stop - line <= kMaxTextLength;
-      if (!passable) {
-        open.position = static_cast<std::size_t>(line - bytes);
-        return;
-      }
-      line = stop + 1;
-      if (*stop == '\r' && *line == '\n') ++line;
-      if (line == end) break;
+    const std::string_view rest(bytes + open.position, open.length - open.position);
+    const std::size_t stop =
+        static_cast<std::size_t>(search.FindStop(rest.data(), end) - rest.data());
+    // The lines before the one that holds the stop, each whole inside the
+    // buffer (so none is longer than a text may be), ended by a LF or by a
+    // CR whose follower is in sight and not 0; ReadLine takes the rest.
+    std::size_t line_end = stop == 0 ? std::string_view::npos : rest.find_last_of("\r\n", stop - 1);
+    if (line_end != std::string_view::npos && rest[line_end] == '\r' &&
+        (line_end + 1 == rest.size() || rest[line_end + 1] == 0)) {
+      line_end = line_end == 0 ? std::string_view::npos : rest.find_last_of("\r\n", line_end - 1);
     }
-    open.position = open.length;
+    if (line_end == std::string_view::npos) return;
+    open.position += line_end + 1;
+    if (stop < rest.size() || line_end + 1 < rest.size()) return;
   }
 }
 
