@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parse.status != mm::MarkerParse::Status::kMarked) return 0;
 
   const std::string reply = mm::ComposeReply(style, parse.reply, box_characters);
-  const auto lines = mm::SplitLines(reply);
+  const auto lines = parrotly::SplitLines(reply);
   Check(reply.empty() || reply.back() == '\n', "the reply does not end in a line end");
   Check(lines.size() == FramingLines(style) + parse.reply.lines.size(),
         "the reply lost or gained a line");

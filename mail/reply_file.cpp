@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "console/string_rules.h"
+
 namespace parrotly::mail {
 
 namespace {
@@ -37,17 +39,6 @@ std::string_view Trimmed(std::string_view s) {
 std::string_view TrimmedEnd(std::string_view s) {
   const auto last = s.find_last_not_of(kBlanks);
   return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The field a marker line sets; an empty field may lose its trailing space.
@@ -134,7 +125,7 @@ ReplyParse Malformed(std::string problem) {
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && SameWord(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && SameIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
 
 // The subject without the answer marks a reader puts before it ("Re: ",
@@ -156,18 +147,6 @@ std::string_view WithoutReplyMarks(std::string_view subject) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
-  }
-  return lines;
-}
-
 std::string HeaderValue(std::string_view headers, std::string_view name) {
   std::string value;
   bool inside = false;
@@ -179,7 +158,8 @@ std::string HeaderValue(std::string_view headers, std::string_view name) {
     }
     if (inside) break;  // the first such field counts
     const auto colon = line.find(':');
-    if (colon != std::string::npos && SameWord(std::string_view(line).substr(0, colon), name)) {
+    if (colon != std::string::npos &&
+        SameIgnoringCase(std::string_view(line).substr(0, colon), name)) {
       inside = true;
       value = std::string(Trimmed(std::string_view(line).substr(colon + 1)));
     }

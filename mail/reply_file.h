@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text_lines.h"
+
 namespace parrotly::mail {
 
 // Longer files go to the editor untouched: a reply is a few kilobytes, and
@@ -95,9 +97,5 @@ std::string DisplayName(std::string_view field);
 // The value of the header field (name without regard to case), continuation
 // lines joined; empty when the block has none.
 std::string HeaderValue(std::string_view headers, std::string_view name);
-
-// The lines of a text with LF ends (a CR before a LF dropped); a last line
-// without a LF counts, an empty text has no line.
-std::vector<std::string> SplitLines(std::string_view bytes);
 
 }  // namespace parrotly::mail

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text_lines.h"
+
 namespace parrotly::multimail {
 
 // Longer files are handed to the editor untouched: a reply is a few kilobytes,
@@ -44,12 +46,5 @@ struct MarkerParse {
 // (blanks after it allowed) closes the marker; one empty line after it is
 // MultiMail's own separator and is not quoted text.
 MarkerParse ParseMarkedReply(std::string_view bytes);
-
-// The lines of a text with LF ends (a CR before a LF dropped); a last line
-// without a LF counts, an empty text has no line.
-std::vector<std::string> SplitLines(std::string_view bytes);
-
-// The lines joined with a LF after each.
-std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace parrotly::multimail

@@ -111,13 +111,5 @@ TEST(MarkerHeader, ProblemsNameWhatIsWrong) {
             "the marker header has no @@END line");
 }
 
-TEST(MarkerHeader, LinesSplitAndJoinBack) {
-  for (std::string_view text : {"", "a\n", "a\n\nb\n", "\n\n"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(JoinLines(SplitLines(text)), text);
-  }
-  EXPECT_EQ(SplitLines("a\r\nb\rc"), (std::vector<std::string>{"a", "b\rc"}));
-}
-
 }  // namespace
 }  // namespace parrotly::multimail
