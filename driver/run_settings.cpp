@@ -21,4 +21,15 @@ ReplySettings LoadRunSettings(const Environment& environment, StandardOutput& st
   return SettingsFor(read.settings, wrap_by_default);
 }
 
+ReplySettings WithStyleTexts(ReplySettings settings,
+                             const std::function<std::string(std::string_view)>& convert) {
+  for (OwnStyle& style : settings.own_styles) {
+    style.name = convert(style.name);
+    for (TemplatePiece& piece : style.header) {
+      if (piece.field == TemplateField::kText) piece.text = convert(piece.text);
+    }
+  }
+  return settings;
+}
+
 }  // namespace parrotly

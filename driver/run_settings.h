@@ -5,6 +5,8 @@
 // the platform holds until the terminal is given back), and the run going on
 // with the rest.
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "console/environment.h"
@@ -21,5 +23,10 @@ ReplySettings LoadRunSettings(const Environment& environment, StandardOutput& st
 
 // The settings a file gives, with the program's default for long lines.
 ReplySettings SettingsFor(const Settings& settings, bool wrap_by_default);
+
+// The settings with their own texts (the own styles' names and header texts)
+// put through a conversion: into the reply's charset, or the screen's.
+ReplySettings WithStyleTexts(ReplySettings settings,
+                             const std::function<std::string(std::string_view)>& convert);
 
 }  // namespace parrotly

@@ -162,26 +162,6 @@ std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_char
   return PickStyle(platform.display(), platform.keyboard(), shown, box_characters, settings);
 }
 
-// Standard error held until the menu has given the terminal back.
-class HeldOutput : public StandardOutput {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-// The settings' own texts (the styles' names and header texts) put through
-// a conversion.
-ReplySettings WithTexts(ReplySettings settings,
-                        const std::function<std::string(std::string_view)>& convert) {
-  for (OwnStyle& style : settings.own_styles) {
-    style.name = convert(style.name);
-    for (TemplatePiece& piece : style.header) {
-      if (piece.field == TemplateField::kText) piece.text = convert(piece.text);
-    }
-  }
-  return settings;
-}
-
 MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
   MarkedReply shown;
   shown.from = ScreenText(charset, reply.from);
@@ -243,15 +223,17 @@ int Run(const Options& options) {
   } else if (parse.status == MarkerParse::Status::kMarked) {
     // The settings file is written in the locale's charset; the reply is in
     // MultiMail's, the screen in code page 437.
-    HeldOutput settings_problems;
-    const ReplySettings in_reply = WithTexts(
+    // Told once the menu has given the terminal back.
+    DescriptorOutput standard_error(STDERR_FILENO);
+    DeferredOutput settings_problems(standard_error);
+    const ReplySettings in_reply = WithStyleTexts(
         LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true),
         [&](std::string_view text) {
           Conversion there = Convert(locale, IconvName(*charset), text, true);
           return there.status == Conversion::Status::kDone ? there.text : std::string(text);
         });
     const ReplySettings on_screen =
-        WithTexts(in_reply, [&](std::string_view text) { return ScreenText(*charset, text); });
+        WithStyleTexts(in_reply, [&](std::string_view text) { return ScreenText(*charset, text); });
     try {
       const std::optional<QuoteStyle> style = MenuOnTerminal(ShownOnScreen(parse.reply, *charset),
                                                              HasBoxCharacters(*charset), on_screen);
@@ -259,7 +241,7 @@ int Run(const Options& options) {
     } catch (const Failure& failure) {
       tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
-    WriteAll(STDERR_FILENO, settings_problems.text);
+    settings_problems.Flush();
   }
   return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told);
 }
