@@ -1,6 +1,8 @@
 #include "mail/compose.h"
 
 #include "console/visible_text.h"
+#include "quoting/own_style.h"
+#include "quoting/quote_shape.h"
 #include "quoting/reply_writer.h"
 
 namespace parrotly::mail {
@@ -165,16 +167,39 @@ std::vector<std::string> WindowRows(const MarkedFile& file, bool utf8) {
   return rows;
 }
 
-std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
-                         const ReplyNames& names, const FileText& text) {
-  const Header header{
-      .ToName = names.addressee, .FromName = names.author, .Subject = names.subject};
+Header HeaderOf(const MarkedFile& file, const ReplyNames& names) {
+  return Header{.ToName = names.addressee,
+                .FromName = names.author,
+                .Subject = names.subject,
+                .Area = file.fields.group,
+                .Date = names.date,
+                .Address = file.fields.address};
+}
+
+MarkedFile ShapedFile(const MarkedFile& file, const ReplySettings& settings, QuoteStyle style,
+                      bool utf8) {
+  MarkedFile shaped = file;
+  shaped.quoted = ShapeQuote(file.quoted, ShapeForStyle(settings.shape, style), utf8);
+  return shaped;
+}
+
+std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& unshaped,
+                         const ReplyNames& names, const FileText& text,
+                         const ReplySettings& settings) {
+  const Header header = HeaderOf(unshaped, names);
+  const MarkedFile file = style ? ShapedFile(unshaped, settings, *style, text.utf8) : unshaped;
   std::string out = file.headers;
   bool quote_follows = true;
   if (!style) {
     AddLine(out, names.date.empty() ? names.author + " wrote:"
                                     : "On " + names.date + ", " + names.author + " wrote:");
   } else {
+    if (IsOwnStyle(*style)) {
+      for (const auto& pieces :
+           OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(*style)), header)) {
+        AddLine(out, Joined(pieces));
+      }
+    }
     switch (*style) {
       case QuoteStyle::kSimple:
         AddLine(out, Joined(SimpleHeaderPieces(header)));

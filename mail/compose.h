@@ -12,6 +12,7 @@
 
 #include "mail/reply_file.h"
 #include "run/run_values.h"
+#include "run/settings.h"
 
 namespace parrotly::mail {
 
@@ -41,7 +42,18 @@ std::vector<std::string> WindowRows(const MarkedFile& file, bool utf8);
 // The whole file in the style; none: the ordinary attribution ("On DATE, NAME
 // wrote:", "NAME wrote:" without a date). Lines end in LF.
 std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
-                         const ReplyNames& names, const FileText& text);
+                         const ReplyNames& names, const FileText& text,
+                         const ReplySettings& settings = {});
+
+// The file with its quote shaped as the settings say for the style (trimmed,
+// long lines wrapped with their marks); cut leaves every line whole, as the
+// reader quoted it.
+MarkedFile ShapedFile(const MarkedFile& file, const ReplySettings& settings, QuoteStyle style,
+                      bool utf8);
+
+// The fields an own style may name: the author, the addressee, the subject,
+// the group, the date and the author's address.
+Header HeaderOf(const MarkedFile& file, const ReplyNames& names);
 
 // The number of characters in the text (see FileText::utf8); a byte that
 // starts no UTF-8 character counts as one.

@@ -21,12 +21,14 @@
 #include "about/program_flags.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
+#include "driver/run_settings.h"
 #include "editor/editor_round.h"
 #include "mail/compose.h"
 #include "mail/reply_file.h"
 #include "mail/reply_menu.h"
 #include "posix/iconv_converter.h"
 #include "posix/locale_charset.h"
+#include "posix/posix_environment.h"
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
 
@@ -87,11 +89,11 @@ std::string ToUtf8(std::string_view text, const std::string& codeset) {
   return out;
 }
 
-std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown) {
+std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown, const ReplySettings& settings) {
   // In the alternate screen, as the readers are: their screen comes back
   // afterwards and while the job is stopped.
   PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown);
+  return PickStyle(platform.display(), platform.keyboard(), shown, settings);
 }
 
 // The editor on the file as it is.
@@ -127,21 +129,30 @@ int Run(const std::string& path) {
 
   const std::string codeset = LocaleCodeset();
   const FileText text = TextOfLocale(codeset);
+  // The settings file is written in the locale's charset, as the reply is;
+  // what it could not take is told once the menu has given the terminal back.
+  DescriptorOutput standard_error(STDERR_FILENO);
+  DeferredOutput settings_problems(standard_error);
+  const ReplySettings settings =
+      LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mail", true);
+  const auto to_utf8 = [&](std::string_view s) { return ToUtf8(s, codeset); };
   std::optional<QuoteStyle> style;
   try {
-    style = MenuOnTerminal(ShownOnScreen(parse.file, parse.names, text,
-                                         [&](std::string_view s) { return ToUtf8(s, codeset); }));
+    style = MenuOnTerminal(
+        ShownOnScreen(parse.file, parse.names, text, to_utf8, settings),
+        WithStyleTexts(settings, [&](std::string_view s) { return ScreenText(to_utf8(s)); }));
   } catch (const Failure& failure) {
     Tell(std::string("the menu failed: ") + failure.what() +
          "; the attribution is the ordinary one");
   }
+  settings_problems.Flush();
   // The reader tells a written reply from one left alone by the file's time:
   // the round gives it the reader's time back when the editor did not save.
   return editor::EditorRound(
              editor::Round{.path = path,
                            .original = original,
                            .on_disk = *bytes,
-                           .new_text = ComposeReply(style, parse.file, parse.names, text),
+                           .new_text = ComposeReply(style, parse.file, parse.names, text, settings),
                            .charset = std::nullopt,
                            .save_sign = editor::SaveSign::kTimeChanged,
                            .editing_variable = kEditingVariable},

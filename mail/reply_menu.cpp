@@ -45,17 +45,23 @@ std::string ScreenText(std::string_view utf8) {
 }
 
 ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
-                         const std::function<std::string(std::string_view)>& to_utf8) {
+                         const std::function<std::string(std::string_view)>& to_utf8,
+                         const ReplySettings& settings) {
   const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
   ShownReply reply;
-  reply.header = Header{.ToName = shown(names.addressee),
-                        .FromName = shown(names.author),
-                        .Subject = shown(names.subject)};
+  const Header header = HeaderOf(file, names);
+  reply.header = Header{.ToName = shown(header.ToName),
+                        .FromName = shown(header.FromName),
+                        .Subject = shown(header.Subject),
+                        .Area = shown(header.Area),
+                        .Date = shown(header.Date),
+                        .Address = shown(header.Address)};
   const std::size_t held = std::min<std::size_t>(file.quoted.size(), kMaxMessageLines);
   for (std::size_t i = 0; i < held; ++i) reply.lines.push_back(shown(file.quoted[i]));
   // The classic preview frames characters 4 to 76 of a line: the rows get
   // three blanks before them.
-  const std::vector<std::string> rows = WindowRows(file, text.utf8);
+  const std::vector<std::string> rows =
+      WindowRows(ShapedFile(file, settings, QuoteStyle::kWindow, text.utf8), text.utf8);
   for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), kMaxMessageLines); ++i) {
     reply.window_rows.push_back("   " + shown(rows[i]));
   }
@@ -63,7 +69,8 @@ ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const 
   return reply;
 }
 
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown) {
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
+                                    const ReplySettings& settings) {
   TextScreen screen(display, keyboard);
 
   OpenScreen(screen);
@@ -73,7 +80,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   try {
     style = StyleMenu(
         screen, shown.header, lines, [&] { return shown.lines; },
-        shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows);
+        shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows, settings);
   } catch (const RunStopped&) {
     // Left without a style: the caller writes the ordinary attribution.
   }

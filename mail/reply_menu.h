@@ -12,6 +12,7 @@
 #include "mail/compose.h"
 #include "mail/reply_file.h"
 #include "run/run_values.h"
+#include "run/settings.h"
 
 namespace parrotly::mail {
 
@@ -31,13 +32,17 @@ struct ShownReply {
 std::string ScreenText(std::string_view utf8);
 
 // What the screen shows of the file; to_utf8 puts a text of the file's
-// charset into UTF-8.
+// charset into UTF-8. settings: the Window rows are those of the quote
+// shaped for the box.
 ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
-                         const std::function<std::string(std::string_view)>& to_utf8);
+                         const std::function<std::string(std::string_view)>& to_utf8,
+                         const ReplySettings& settings = {});
 
 // The Parrotly screen (banner, working area) and the style menus on the given
 // display and keyboard. The style picked; none when the user left with
-// Ctrl+C, the keys ended or a stop signal came.
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown);
+// Ctrl+C, the keys ended or a stop signal came. settings: the user's, their
+// texts in code page 437 as the screen shows them.
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
+                                    const ReplySettings& settings = {});
 
 }  // namespace parrotly::mail

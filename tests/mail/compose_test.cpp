@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_settings.h"
 #include "mail/reply_file.h"
+#include "readers/settings_reader.h"
 
 namespace parrotly::mail {
 namespace {
@@ -150,6 +152,35 @@ TEST(MailCompose, CountsCharactersNotBytes) {
   EXPECT_EQ(CharacterCount("caf\xc3\xa9", false), 5u);
   // A stray continuation byte or a cut character counts as one each.
   EXPECT_EQ(CharacterCount("\x80\xc3", true), 2u);
+}
+
+// With a settings file: the own style's fields from the marker, the quote
+// wrapped by characters (not bytes) with its mark, the quoted signature gone,
+// the user's own signature after the quote kept; the Window frames the
+// shaped quote.
+TEST(MailCompose, WithSettings) {
+  const SettingsRead read = ReadSettings(
+      "width = 24\ntrim = signature\n"
+      "[style Own]\nheader = {first} ({initials}) <{address}> on {date} in {group}:\n",
+      "p.conf");
+  ASSERT_TRUE(read.problems.empty());
+  const ReplySettings settings = SettingsFor(read.settings, true);  // a front end: wrap
+  const std::string quote = "> The caf\xc3\xa9 sells seeds and more seeds.\n> -- \n> Jos\xc3\xa9\n";
+  const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + kSignature);
+  ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
+
+  EXPECT_EQ(ComposeReply(OwnStyleAt(0), parse.file, parse.names, Utf8Text(), settings),
+            kHeaders +
+                "Jos\xc3\xa9 (JR) <jose@example.org> on Tue, Dec 03, 2024 in :\n"
+                "> The caf\xc3\xa9 sells seeds\n> and more seeds.\n" +
+                kSignature);
+  EXPECT_EQ(ComposeReply(QuoteStyle::kWindow, parse.file, parse.names, Utf8Text(), settings),
+            kHeaders + Top("Jos\xc3\xa9 Ram\xc3\xadrez", 12) +
+                Row("The caf\xc3\xa9 sells seeds", 20) + Row("and more seeds.") + Bottom() +
+                kSignature);
+  // No style picked: the ordinary attribution over the quote as it was.
+  EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.names, Utf8Text(), settings),
+            Compose(std::nullopt, kHeaders + kMarker + quote + kSignature));
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ struct Case {
   std::string keys;    // typed at Parrotly's menu; empty: no menu comes
   std::string body;    // the sent message's body; empty: nothing is sent
   bool editor_saves = true;
+  // The shipped sample settings for the run (else no settings file), the
+  // message it answers (empty: MessageLines()), and what the preview must
+  // show when keys lead to one (empty: the Window preview's).
+  bool sample_settings = false;
+  std::vector<std::string> message = {};
+  std::vector<std::string> preview = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -37,7 +43,8 @@ TEST_P(MailReaderRun, TheSentMessageHasTheStyle) {
 
   TempDir home;
   for (const char* part : {"cur", "new", "tmp"}) home.MakeDirectory(fs::path("Mail/inbox") / part);
-  home.Write("Mail/inbox/cur/1.parrots:2,S", Original("To: Marta Lindqvist <marta@example.org>\n"));
+  home.Write("Mail/inbox/cur/1.parrots:2,S",
+             Original("To: Marta Lindqvist <marta@example.org>\n", c.message));
   const fs::path editor = c.editor_saves ? WriteEditor(home) : WriteLooker(home);
   const fs::path sent = home.path() / "sent.txt";
   const fs::path sendmail = WriteKeeper(home, "sendmail.sh", sent);
@@ -63,13 +70,21 @@ TEST_P(MailReaderRun, TheSentMessageHasTheStyle) {
   PtyTerminal terminal(
       PtyOptions()
           .Arguments({"HOME=" + home.path().string(), "LC_ALL=C.UTF-8", "VISUAL=" + editor.string(),
-                      "EDITOR=", "PATH=" + bin + ":/usr/bin:/bin", reader, "-n", "-F",
-                      (home.path() / "rc").string()})
+                      "EDITOR=", "PATH=" + bin + ":/usr/bin:/bin",
+                      c.sample_settings ? SampleSettingsVariable() : "PARROTLY_SETTINGS=", reader,
+                      "-n", "-F", (home.path() / "rc").string()})
           .In(home.path())
           .Binary("/usr/bin/env"));
   if (!c.keys.empty()) {
     ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(0, 1)));
-    if (c.keys.size() > 1) {
+    if (c.keys.size() > 1 && !c.preview.empty()) {
+      ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(1, 1)));
+      ASSERT_TRUE(Step(terminal, "Is this the style you want?", ""));
+      for (const std::string& shown : c.preview) {
+        EXPECT_TRUE(terminal.Shows(shown)) << shown << "\n" << Screen(terminal);
+      }
+      terminal.Type(c.keys.substr(2));
+    } else if (c.keys.size() > 1) {
       ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(1, 1)));
       // The preview names the author as the screen shows "José Ramírez" in
       // code page 437, and frames the first line without its mark.
@@ -155,6 +170,24 @@ std::vector<Case> Cases() {
     // in its index; taken as written, it would stay in its compose menu.
     cases.push_back({name + "NotSavedIsAborted", reader, kReplyKeys, "1", "", false});
   }
+  // The shipped sample settings: the own style on key 6 with its preview, the
+  // long line wrapped with its mark, the signature and Fido's lines gone.
+  const std::string wrapped =
+      "> Last week you asked what the flock on my balcony eats once the frost sets\n"
+      "> in, so here is the whole list, as promised, line by line.\n";
+  cases.push_back(
+      {.name = "NeoMuttOwnStyleWithTheSampleSettings",
+       .reader = "neomutt",
+       .push = kReplyKeys,
+       .keys = "56y",
+       .body = "Jos\xc3\xa9 wrote to Marta Lindqvist about \"Feeding wild parrots\":\n\n"
+               "> Hi Marta,\n> \n" +
+               wrapped + "> They like sunflower seeds best.\n> Joe\n" + kAnswer,
+       .sample_settings = true,
+       .message = kSignedMessage,
+       .preview = {"Jos\x82 wrote to Marta Lindqvist about \"Feeding wild parrots\":",
+                   "> Last week you asked what the flock on my balcony eats once the "
+                   "frost sets"}});
   return cases;
 }
 

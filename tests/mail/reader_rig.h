@@ -85,8 +85,9 @@ inline std::vector<std::string> MessageLines() {
 inline std::string Joined(const std::vector<std::string>& lines, std::string_view before = "");
 
 // The message being answered, as the reader has it: the author's name in an
-// encoded word, the header lines given (To: or Newsgroups:), the body in UTF-8.
-inline std::string Original(std::string_view addressed) {
+// encoded word, the header lines given (To: or Newsgroups:), the body in UTF-8
+// (MessageLines() unless given).
+inline std::string Original(std::string_view addressed, const std::vector<std::string>& body = {}) {
   return "From: =?UTF-8?Q?Jos=C3=A9_Ram=C3=ADrez?= <jose@example.org>\n" + std::string(addressed) +
          "Subject: Feeding wild parrots\n"
          "Date: Tue, 03 Dec 2024 10:15:00 +0100\n"
@@ -95,7 +96,7 @@ inline std::string Original(std::string_view addressed) {
          "Content-Type: text/plain; charset=utf-8\n"
          "Content-Transfer-Encoding: 8bit\n"
          "\n" +
-         Joined(MessageLines());
+         Joined(body.empty() ? MessageLines() : body);
 }
 
 inline std::string Joined(const std::vector<std::string>& lines, std::string_view before) {

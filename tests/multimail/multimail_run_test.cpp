@@ -125,10 +125,7 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   WriteQwkPacket(home, packet, c.message);
   std::vector<std::string> environment = {"MMAIL=" + home.path().string(),
                                           "HOME=" + home.path().string(), "LC_ALL=C.UTF-8"};
-  if (c.sample_settings) {
-    environment.push_back("PARROTLY_SETTINGS=" + std::string(PARROTLY_SOURCE_DIR) +
-                          "/examples/parrotly.conf");
-  }
+  if (c.sample_settings) environment.push_back(SampleSettingsVariable());
   home.Write(".mmailrc",
              "Version: 0.52\nUseTaglines: No\nCharset: " + c.charset + "\n" + Snippet(""));
   // The editor copies what it was given, then saves a line of its own (an e
@@ -228,21 +225,6 @@ std::vector<std::string> WindowTop(const Box& b) {
 const std::string kSimple =
     "Quoting JOE RAMIREZ in a message to MARTA LINDQVIST, re: Feeding wild parrots";
 
-// A message with a line longer than the quote's width, a signature and Fido's
-// closing lines.
-const std::vector<std::string> kSignedMessage = {
-    "Hi Marta,",
-    "",
-    "Last week you asked what the flock on my balcony eats once the frost sets in, so here is "
-    "the whole list.",
-    "They like sunflower seeds best.",
-    "Joe",
-    "-- ",
-    "Joe Ramirez, Lyon",
-    "--- GoldED+/LNX 1.1.5",
-    " * Origin: The Parrot's Perch (7:314/159)",
-};
-
 INSTANTIATE_TEST_SUITE_P(
     Styles, MultiMailRun,
     ::testing::Values(
@@ -288,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
              .reply = {"JOE wrote to MARTA LINDQVIST about \"Feeding wild parrots\":", "",
                        " JR> Hi Marta,", "",
                        " JR> Last week you asked what the flock on my balcony eats once the frost",
-                       " JR> sets in, so here is the whole list. They like sunflower seeds best.",
-                       " JR> Joe", "Caf\x82 it is."},
+                       " JR> sets in, so here is the whole list, as promised, line by line. They",
+                       " JR> like sunflower seeds best. Joe", "Caf\x82 it is."},
              .sample_settings = true,
              .message = kSignedMessage,
              .preview_keys = "y",

@@ -14,10 +14,31 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/pty_terminal.h"
 
 namespace parrotly::testing {
+
+// A message with a line longer than the quote's width, a signature and
+// Fido's closing lines, for the runs with the shipped sample settings.
+inline const std::vector<std::string> kSignedMessage = {
+    "Hi Marta,",
+    "",
+    "Last week you asked what the flock on my balcony eats once the frost sets in, so here is "
+    "the whole list, as promised, line by line.",
+    "They like sunflower seeds best.",
+    "Joe",
+    "-- ",
+    "Joe Ramirez, Lyon",
+    "--- GoldED+/LNX 1.1.5",
+    " * Origin: The Parrot's Perch (7:314/159)",
+};
+
+// PARROTLY_SETTINGS naming the shipped sample settings file.
+inline std::string SampleSettingsVariable() {
+  return "PARROTLY_SETTINGS=" PARROTLY_SOURCE_DIR "/examples/parrotly.conf";
+}
 
 // Readers take their time to start and to paint a screen on a loaded machine.
 inline constexpr std::chrono::milliseconds kReaderWait{30000};
