@@ -117,17 +117,20 @@ Located Locate(const std::filesystem::path& c_root, std::span<const std::string>
                std::span<const std::string> current_host_names, const DosPath& path,
                Access access) {
   if (path.drive != 'C') throw Failure(kPathNotFound);
-  UniqueFd dir(::open(c_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) RaiseDirectoryError(errno, access);
+  // The current directory's own spelling leads to it, not to a sibling of the
+  // same DOS form or another case that the lookup would find first; the
+  // directories of that chain are opened as one path.
+  std::size_t chain = 0;
+  while (chain + 1 < path.parts.size() && chain < current_spelling.size() &&
+         current_spelling[chain] == path.parts[chain]) {
+    ++chain;
+  }
   std::filesystem::path dir_path = c_root;
-  bool on_current_chain = true;
-  for (std::size_t i = 0; i + 1 < path.parts.size(); ++i) {
-    // The current directory's own spelling leads to it, not to a sibling of
-    // the same DOS form or another case that the lookup would find first.
-    on_current_chain =
-        on_current_chain && i < current_spelling.size() && current_spelling[i] == path.parts[i];
-    const auto name = on_current_chain ? std::optional<std::string>(current_host_names[i])
-                                       : FindEntry(dir.get(), path.parts[i], access);
+  for (std::size_t i = 0; i < chain; ++i) dir_path /= current_host_names[i];
+  UniqueFd dir(::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) RaiseDirectoryError(errno, access);
+  for (std::size_t i = chain; i + 1 < path.parts.size(); ++i) {
+    const auto name = FindEntry(dir.get(), path.parts[i], access);
     if (!name) throw Failure(kPathNotFound);
     UniqueFd next(::openat(dir.get(), name->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (next.get() < 0) RaiseDirectoryError(errno, access);
