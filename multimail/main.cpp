@@ -168,6 +168,7 @@ MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
   shown.to = ScreenText(charset, reply.to);
   shown.subject = ScreenText(charset, reply.subject);
   shown.area = ScreenText(charset, reply.area);
+  shown.date = ScreenText(charset, reply.date);
   shown.lines.reserve(reply.lines.size());
   for (const auto& line : reply.lines) shown.lines.push_back(ScreenText(charset, line));
   return shown;

@@ -18,11 +18,12 @@ struct Field {
   bool needed;
 };
 
-constexpr std::array<Field, 4> kFields{{
+constexpr std::array<Field, 5> kFields{{
     {"@FROM ", &MarkedReply::from, true},
     {"@TO ", &MarkedReply::to, true},
     {"@SUBJ ", &MarkedReply::subject, true},
     {"@AREA ", &MarkedReply::area, false},
+    {"@DATE ", &MarkedReply::date, false},
 }};
 
 // The field a marker line sets; an empty field may lose its trailing space.

@@ -2,7 +2,7 @@
 
 // The reply file MultiMail hands to its editor, read as Parrotly's marker
 // header followed by the quoted text. MultiMail expands the QuoteHead
-// "@@PARROTLY%n@FROM %f%n@TO %t%n@SUBJ %s%n@AREA %a%n@@END" into one field a
+// "@@PARROTLY%n@FROM %f%n@TO %t%n@SUBJ %s%n@AREA %a%n@DATE %d%n@@END" into one field a
 // line, then writes an empty line and the quoted lines.
 
 #include <cstddef>
@@ -25,6 +25,8 @@ struct MarkedReply {
   std::string area;
   // Every quoted line, marks included, as MultiMail wrote it.
   std::vector<std::string> lines;
+  // The original's date, as MultiMail writes it (@DATE, optional).
+  std::string date{};
 };
 
 struct MarkerParse {

@@ -14,8 +14,11 @@ namespace parrotly::multimail {
 namespace {
 
 Header HeaderOf(const MarkedReply& reply) {
-  return Header{
-      .ToName = reply.to, .FromName = reply.from, .Subject = reply.subject, .Area = reply.area};
+  return Header{.ToName = reply.to,
+                .FromName = reply.from,
+                .Subject = reply.subject,
+                .Area = reply.area,
+                .Date = reply.date};
 }
 
 // The lines the model holds: the first 200.

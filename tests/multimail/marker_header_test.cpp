@@ -68,7 +68,7 @@ TEST(MarkerHeader, Cases) {
        {},
        " A  "},
       {"fields in any order, area kept, other fields passed over",
-       "@@PARROTLY\n@AREA Main\n@DATE 12-20-26\n@SUBJ S\n@TO B\n@FROM A\n@@END\n",
+       "@@PARROTLY\n@AREA Main\n@DATE 12-20-26\n@SUBJ S\n@TO B\n@NOTE x\n@FROM A\n@@END\n",
        Status::kMarked,
        {},
        "A",
@@ -109,6 +109,13 @@ TEST(MarkerHeader, ProblemsNameWhatIsWrong) {
             "the marker header lacks @FROM, @SUBJ");
   EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n").problem,
             "the marker header has no @@END line");
+}
+
+TEST(ParseMarkedReply, TheDateForOwnStyles) {
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@DATE 12-20-26 10:00\n@@END\n")
+                .reply.date,
+            "12-20-26 10:00");
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n").reply.date, "");
 }
 
 }  // namespace

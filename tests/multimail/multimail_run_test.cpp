@@ -239,12 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WindowAfterPreviewLatin1", "Latin-1", "53y", true, WindowTop(kAscii)},
         Case{"WindowCp437", "CP437", "3", true, WindowTop(kCp437)},
         // Ctrl+C at the menu: the editor gets the file as MultiMail made it.
-        Case{"CtrlCAtTheMenu",
-             "Latin-1",
-             "\x03",
-             true,
-             {"@@PARROTLY", "@FROM JOE RAMIREZ", "@TO MARTA LINDQVIST",
-              "@SUBJ Feeding wild parrots", "@AREA Main Board", "@@END", "", " JR> Hi Marta,"}},
+        Case{
+            "CtrlCAtTheMenu",
+            "Latin-1",
+            "\x03",
+            true,
+            {"@@PARROTLY", "@FROM JOE RAMIREZ", "@TO MARTA LINDQVIST", "@SUBJ Feeding wild parrots",
+             "@AREA Main Board", "@DATE 12-20-26 10:00", "@@END", "", " JR> Hi Marta,"}},
         Case{"QuitWithoutSaving", "Latin-1", "1", false, {}, {kSimple, "", " JR> Hi Marta,"}},
         // The menu on a terminal of other sizes, and MultiMail's screen after it.
         Case{.name = "WindowOn80x24",

@@ -209,20 +209,22 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
 TEST(ComposeReply, WithSettings) {
   const SettingsRead read = ReadSettings(
       "long-lines = wrap\nwidth = 30\ntrim = signature\n"
-      "[style Area]\nheader = {initials} in {area}:\nheader =\n",
+      "[style Area]\nheader = {initials} in {area} on {date}:\nheader =\n",
       "p.conf");
   ASSERT_TRUE(read.problems.empty());
   MarkedReply reply = Reply();
   reply.from = "Ann Bee";
   reply.area = "Main Board";
+  reply.date = "12-20-26 10:00";
   reply.lines = {" AB> one two three four five six seven", " AB> --", " AB> Ann"};
-  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply),
-            "AB in Main Board:\n\n AB> one two three four five\n AB> six seven\n");
+  EXPECT_EQ(
+      ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply),
+      "AB in Main Board on 12-20-26 10:00:\n\n AB> one two three four five\n AB> six seven\n");
 
   reply.lines.assign(201, " AB> x");
   reply.lines[199] = " AB> --";
   reply.lines[200] = " AB> line 201 " + std::string(40, 'x');
-  std::string expected = "AB in Main Board:\n\n";
+  std::string expected = "AB in Main Board on 12-20-26 10:00:\n\n";
   for (int i = 0; i < 199; ++i) expected += " AB> x\n";
   expected += reply.lines[200] + "\n";
   EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply), expected);
