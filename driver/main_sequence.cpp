@@ -275,6 +275,28 @@ void CloseScreen(TextScreen& screen) {
   screen.MoveCursor(25, 1);
 }
 
+std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
+                                    const MessageLines& lines, const BoxGlyphs& box,
+                                    const MessageLines* window_rows,
+                                    const ReplySettings& settings) {
+  TextScreen screen(display, keyboard);
+
+  OpenScreen(screen);
+
+  MessageLines shown = lines;
+  std::optional<QuoteStyle> style;
+  try {
+    style = StyleMenu(
+        screen, header, shown, [&] { return lines; }, box, window_rows, settings);
+  } catch (const RunStopped&) {
+    // Left without a style (Ctrl+C, the keys ended, a stop signal): the front
+    // end leaves the reader's file as it would without Parrotly.
+  }
+  CloseScreen(screen);
+  screen.Present();
+  return style;
+}
+
 void Finish(TextScreen& screen, TextFiles& files) {
   files.CloseAll();
   CloseScreen(screen);

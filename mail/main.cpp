@@ -21,6 +21,7 @@
 #include "about/program_flags.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
+#include "driver/main_sequence.h"
 #include "driver/run_settings.h"
 #include "editor/editor_round.h"
 #include "mail/compose.h"
@@ -93,7 +94,8 @@ std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown, const ReplySet
   // In the alternate screen, as the readers are: their screen comes back
   // afterwards and while the job is stopped.
   PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown, settings);
+  return PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines,
+                   shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows, settings);
 }
 
 // The editor on the file as it is.

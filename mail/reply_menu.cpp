@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/dos_look.h"
-#include "console/failure.h"
 #include "console/string_rules.h"
 #include "console/visible_text.h"
-#include "driver/main_sequence.h"
-#include "quoting/style_menu.h"
 
 namespace parrotly::mail {
 
@@ -67,26 +63,6 @@ ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const 
   }
   reply.box_characters = text.box[0] != "+";
   return reply;
-}
-
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
-                                    const ReplySettings& settings) {
-  TextScreen screen(display, keyboard);
-
-  OpenScreen(screen);
-
-  MessageLines lines = shown.lines;
-  std::optional<QuoteStyle> style;
-  try {
-    style = StyleMenu(
-        screen, shown.header, lines, [&] { return shown.lines; },
-        shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows, settings);
-  } catch (const RunStopped&) {
-    // Left without a style: the caller writes the ordinary attribution.
-  }
-  CloseScreen(screen);
-  screen.Present();
-  return style;
 }
 
 }  // namespace parrotly::mail

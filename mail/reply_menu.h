@@ -1,14 +1,12 @@
 #pragma once
 
-// The classic program's menus and preview on a mail or news reply: what the
-// screen shows of it (code page 437), and the style picked there.
+// What the classic program's menus and preview show of a mail or news reply
+// (code page 437); the menus themselves are the shared PickStyle.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
 #include "mail/compose.h"
 #include "mail/reply_file.h"
 #include "run/run_values.h"
@@ -37,12 +35,5 @@ std::string ScreenText(std::string_view utf8);
 ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings = {});
-
-// The Parrotly screen (banner, working area) and the style menus on the given
-// display and keyboard. The style picked; none when the user left with
-// Ctrl+C, the keys ended or a stop signal came. settings: the user's, their
-// texts in code page 437 as the screen shows them.
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
-                                    const ReplySettings& settings = {});
 
 }  // namespace parrotly::mail

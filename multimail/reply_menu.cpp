@@ -7,7 +7,6 @@
 #include "console/text_output.h"
 #include "driver/main_sequence.h"
 #include "quoting/reply_writer.h"
-#include "quoting/style_menu.h"
 
 namespace parrotly::multimail {
 
@@ -31,24 +30,8 @@ MessageLines HeldLines(const MarkedReply& reply) {
 
 std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     bool box_characters, const ReplySettings& settings) {
-  TextScreen screen(display, keyboard);
-
-  OpenScreen(screen);
-
-  const Header header = HeaderOf(shown);
-  MessageLines lines = HeldLines(shown);
-  std::optional<QuoteStyle> style;
-  try {
-    style = StyleMenu(
-        screen, header, lines, [&] { return HeldLines(shown); },
-        box_characters ? kDoubleLineBox : kAsciiBox, nullptr, settings);
-  } catch (const RunStopped&) {
-    // Left without a style (Ctrl+C, the keys ended, a stop signal): the file
-    // stays as MultiMail made it.
-  }
-  CloseScreen(screen);
-  screen.Present();
-  return style;
+  return parrotly::PickStyle(display, keyboard, HeaderOf(shown), HeldLines(shown),
+                             box_characters ? kDoubleLineBox : kAsciiBox, nullptr, settings);
 }
 
 void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines) {
