@@ -38,6 +38,19 @@ std::size_t Utf8Length(std::string_view bytes) {
   return length;
 }
 
+std::optional<char32_t> DecodeUtf8(std::string_view bytes, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(bytes.front());
+  length = 1;
+  if (lead < 0x80) return lead;
+  const std::size_t n = Utf8Length(bytes);
+  if (n == 0) return std::nullopt;
+  length = n;
+  char32_t code = lead & (0xFF >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  return code;
+}
+
 namespace {
 
 void AppendEscaped(std::string& out, unsigned char b) {

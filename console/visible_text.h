@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string VisibleText(std::string_view bytes);
 // empty), or 0 when none starts there. Overlong forms and surrogates are not
 // characters.
 std::size_t Utf8Length(std::string_view bytes);
+
+// The code point of the character at the start of bytes (not empty), a byte
+// below 128 being its own, and in length the bytes it takes; none, with
+// length 1, when no well-formed character (Utf8Length) starts there.
+std::optional<char32_t> DecodeUtf8(std::string_view bytes, std::size_t& length);
 
 // One line of a program's message to its user: "PROGRAM: ", the text as
 // VisibleText shows it, a line end. Every message the programs write is one.

@@ -8,31 +8,12 @@
 
 namespace parrotly::mail {
 
-namespace {
-
-// The code point of the UTF-8 character at the text's start (not empty) and
-// its length; none for a byte that starts no character.
-std::optional<char32_t> Decode(std::string_view text, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  length = 1;
-  if (lead < 0x80) return lead;
-  const std::size_t n = Utf8Length(text);
-  if (n == 0) return std::nullopt;
-  length = n;
-  char32_t code = lead & (0xFF >> (n + 1));
-  for (std::size_t i = 1; i < n; ++i)
-    code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-  return code;
-}
-
-}  // namespace
-
 std::string ScreenText(std::string_view utf8) {
   std::string shown;
   shown.reserve(std::min<std::size_t>(utf8.size(), kMaxTextLength));
   while (!utf8.empty() && shown.size() < static_cast<std::size_t>(kMaxTextLength)) {
     std::size_t length = 1;
-    const std::optional<char32_t> code = Decode(utf8, length);
+    const std::optional<char32_t> code = DecodeUtf8(utf8, length);
     const auto glyph = code ? Cp437FromUnicode(*code) : std::nullopt;
     shown += glyph ? static_cast<char>(*glyph) : '?';
     utf8.remove_prefix(length);

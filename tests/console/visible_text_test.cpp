@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace parrotly {
@@ -38,6 +39,31 @@ TEST(VisibleText, ShowsEveryControlByteAsAnOctalEscape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(VisibleText(c.bytes), c.shown);
+  }
+}
+
+TEST(DecodeUtf8, TheCodeAndLengthOfTheFirstCharacter) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<char32_t> code;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"ASCII is its own code", "Ab", U'A', 1},
+      {"a two-byte letter", "\xc3\x84x", U'\u00C4', 2},
+      {"a box line", "\xe2\x95\x90", U'\u2550', 3},
+      {"a four-byte character", "\xf0\x9f\xa6\x9c", U'\U0001F99C', 4},
+      {"a stray continuation byte", "\x9b", std::nullopt, 1},
+      {"an overlong form", "\xe0\x82\x9b", std::nullopt, 1},
+      {"a surrogate", "\xed\xa0\x80", std::nullopt, 1},
+      {"a cut character", "\xe2\x95", std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t length = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, length), c.code);
+    EXPECT_EQ(length, c.length);
   }
 }
 
