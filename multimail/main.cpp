@@ -18,10 +18,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "about/program_flags.h"
 #include "console/failure.h"
+#include "console/standard_output.h"
+#include "console/text_lines.h"
 #include "console/visible_text.h"
 #include "driver/run_settings.h"
 #include "editor/editor_round.h"
@@ -139,11 +142,21 @@ editor::RoundEnd RunEditor(const std::string& path, const editor::Tell& tell,
   return editor::RunEditor(path, command, kEditingVariable, tell);
 }
 
-// The end of a run: when the editor could not be run, what was told is shown
-// on parrotly-mm's own screen until a key comes, since MultiMail repaints its
-// screen over standard error at once.
-int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told) {
-  if (!end.editor_ran && !told.empty()) {
+// What is written, kept whole for standard error and the screen.
+class HeldOutput : public StandardOutput {
+ public:
+  void Write(std::string_view bytes) override { held.append(bytes); }
+  std::string held;
+};
+
+// The end of a run: when the editor could not be run, or the settings file
+// had problems, what was told is shown on parrotly-mm's own screen until a
+// key comes, since MultiMail repaints its screen over standard error at once.
+// The settings' lines wait after the editor, not before it, so that the wait
+// ends where its line says: back in MultiMail.
+int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told,
+           bool settings_told = false) {
+  if ((!end.editor_ran || settings_told) && !told.empty()) {
     try {
       PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
       ShowTold(platform.display(), platform.keyboard(), told);
@@ -218,6 +231,7 @@ int Run(const Options& options) {
   }
 
   std::string content = *bytes;
+  bool settings_told = false;
   const MarkerParse parse = ParseMarkedReply(*bytes);
   if (parse.status == MarkerParse::Status::kMalformed) {
     tell(path + ": " + parse.problem + "; it is opened as it is");
@@ -225,8 +239,7 @@ int Run(const Options& options) {
     // The settings file is written in the locale's charset; the reply is in
     // MultiMail's, the screen in code page 437.
     // Told once the menu has given the terminal back.
-    DescriptorOutput standard_error(STDERR_FILENO);
-    DeferredOutput settings_problems(standard_error);
+    HeldOutput settings_problems;
     const ReplySettings in_reply = WithStyleTexts(
         LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true),
         [&](std::string_view text) {
@@ -242,9 +255,12 @@ int Run(const Options& options) {
     } catch (const Failure& failure) {
       tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
-    settings_problems.Flush();
+    WriteAll(STDERR_FILENO, settings_problems.held);
+    for (std::string& line : SplitLines(settings_problems.held)) told.push_back(std::move(line));
+    settings_told = !settings_problems.held.empty();
   }
-  return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told);
+  return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told,
+                settings_told);
 }
 
 }  // namespace

@@ -580,6 +580,57 @@ TEST(ParrotlyMmEditorMissing, TheLineWaitsOnTheScreenForAKey) {
   }
 }
 
+// A settings file with a mistake: its line goes to standard error as the
+// menu gives the terminal back, and MultiMail would repaint over it, so it
+// also waits on parrotly-mm's own screen for a key once the editor is done
+// (or could not be run, beside the editor's line).
+TEST(ParrotlyMmSettingsProblems, TheLinesWaitOnTheScreenForAKey) {
+  const struct {
+    const char* name;
+    std::string editor;
+    std::string also_shown;  // besides the settings' line; none: nothing else
+  } kCases[] = {
+      {"after the editor", "true", ""},
+      {"beside an editor that cannot be run", "no-such-editor -w",
+       "parrotly-mm: the editor \"no-such-editor -w\" could not be run"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path settings = dir.Write("parrotly.conf", "colour = green\n");
+    const fs::path file = dir.Write("tmp00001.txt", kMarked);
+    const std::string told = "parrotly-mm: " + settings.string() + ":1: unknown setting \"colour\"";
+    PtyOptions options = PtyOptions()
+                             .Arguments({"sh", "-c", "echo before; exec \"$0\" \"$1\"",
+                                         PARROTLY_MM_BINARY, file.string()})
+                             .In(dir.path())
+                             .Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string())
+        .Env("VISUAL", c.editor)
+        .Env("PARROTLY_SETTINGS", settings.string());
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    t.Type("1");
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to MultiMail"); }))
+        << t.output() << t.error_output();
+    EXPECT_TRUE(t.Shows(told));
+    if (!c.also_shown.empty()) {
+      EXPECT_TRUE(t.Shows(c.also_shown));
+    }
+    EXPECT_TRUE(t.Shows("Parrotly v1.0"));
+    EXPECT_FALSE(t.Shows("before")) << "not on parrotly-mm's own screen";
+    EXPECT_FALSE(t.exited()) << "the lines did not wait for a key";
+    t.Type("x");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.Shows("before")) << "MultiMail's screen did not come back";
+    EXPECT_NE(t.error_output().find(told + "\n"), std::string::npos) << t.error_output();
+    EXPECT_EQ(dir.Read(file.filename()), kSimpleReply);
+  }
+}
+
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
   PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
   ASSERT_TRUE(terminal.WaitForExit());
