@@ -66,8 +66,8 @@ FileText TextOfLocale(const std::string& codeset) {
   FileText text = AsciiBoxText(false);
   FileText boxed = text;
   const auto box = Utf8BoxCharacters();
+  IconvConverter converter("UTF-8", codeset);
   for (std::size_t i = 0; i < box.size(); ++i) {
-    IconvConverter converter("UTF-8", codeset);
     std::string_view in = box[i];
     std::string out;
     if (!converter.ok() || converter.Run(in, out) != 0 || out.empty()) return text;
@@ -76,11 +76,9 @@ FileText TextOfLocale(const std::string& codeset) {
   return boxed;
 }
 
-// A text of the locale's charset in UTF-8, for the screen; what does not
-// convert shows as '?'.
-std::string ToUtf8(std::string_view text, const std::string& codeset) {
-  if (codeset == "UTF-8") return std::string(text);
-  IconvConverter converter(codeset, "UTF-8");
+// A text of the locale's charset in UTF-8, for the screen, through the
+// converter from that charset; what does not convert shows as '?'.
+std::string ToUtf8(std::string_view text, IconvConverter& converter) {
   std::string out;
   while (!text.empty()) {
     if (converter.ok() && converter.Run(text, out) == 0) break;
@@ -137,7 +135,11 @@ int Run(const std::string& path) {
   DeferredOutput settings_problems(standard_error);
   const ReplySettings settings =
       LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mail", true);
-  const auto to_utf8 = [&](std::string_view s) { return ToUtf8(s, codeset); };
+  // One converter for every field and line shown.
+  IconvConverter from_locale(codeset, "UTF-8");
+  const auto to_utf8 = [&](std::string_view s) {
+    return codeset == "UTF-8" ? std::string(s) : ToUtf8(s, from_locale);
+  };
   std::optional<QuoteStyle> style;
   try {
     style = MenuOnTerminal(
