@@ -3,8 +3,8 @@
 #
 #   run.sh smoke TARGET SEEDS WORK RUNS   short and repeatable: a fresh WORK
 #                                         corpus, a fixed seed, RUNS inputs
-#                                         after the seeds, cut off after a few
-#                                         seconds (the test of make test)
+#                                         after the seeds, however long they
+#                                         take (the test of make test)
 #   run.sh long TARGET SEEDS WORK SECONDS a longer search by hand (make fuzz);
 #                                         WORK keeps what it found between runs
 #
@@ -27,7 +27,7 @@ case "$mode" in
   smoke)
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/crashes"
-    exec "$target" -seed=1 -runs="$amount" -max_total_time=4 -max_len="$max_len" -timeout=10 -rss_limit_mb=1024 \
+    exec "$target" -seed=1 -runs="$amount" -max_len="$max_len" -timeout=10 -rss_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$work/crashes/" "$work/corpus" "$seeds"
     ;;
   long)

@@ -57,6 +57,9 @@ TEST_P(MailReaderRun, TheSentMessageHasTheStyle) {
                        "set sendmail=" + sendmail.string() +
                        "\nset include=yes\nset fast_reply=yes\nset charset=utf-8\n" +
                        "set send_charset=utf-8\nset sig_dashes=no\n" +
+                       // Without it each message the reader shows holds the
+                       // run for a second.
+                       "set sleep_time=0\n" +
                        // Mutt tells an unmodified reply by its body file's time
                        // in whole seconds, which it writes itself after the
                        // editor; a run quicker than the file system's clock

@@ -94,6 +94,14 @@ struct EmulatorCallbacks {
 
 PtyTerminal::PtyTerminal(PtyOptions options)
     : rows_(options.rows), columns_(options.columns), wine_console_(options.wine_console) {
+  // ctest gives the tests labelled unit this variable: they run in-process,
+  // and one that starts a program here belongs under another label.
+  if (const char* kind = std::getenv("PARROTLY_TEST_KIND");
+      kind != nullptr && kind == std::string_view("unit")) {
+    throw std::logic_error(
+        "a test labelled unit starts a program on a pseudo-terminal: add its name to "
+        "PARROTLY_PTY_TESTS in tests/CMakeLists.txt");
+  }
   winsize size{};
   repeater_.any_character = options.repeats_any_character;
   size.ws_row = static_cast<unsigned short>(rows_);

@@ -34,4 +34,4 @@ set_target_properties(parrotly_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE
 
 # One test for the whole binary: one Wine start, not one per case.
 add_test(NAME windows.unit_tests COMMAND parrotly_tests --gtest_brief=1)
-set_tests_properties(windows.unit_tests PROPERTIES TIMEOUT 600)
+set_tests_properties(windows.unit_tests PROPERTIES TIMEOUT 600 LABELS wine)
