@@ -19,20 +19,27 @@ FileColumn::Move FileColumn::TabTo(int column) const {
   return {true, static_cast<std::size_t>(target)};
 }
 
-void LineCollector::WriteText(std::string_view text) {
-  line_.append(text);
-  column_.Advance(text);
+void LineSink::WriteText(std::string_view text) {
+  Put(text);
+  for (const char c : text) {
+    // A line end inside the text (a header block kept as it was) starts a
+    // new line; in UTF-8 only the first byte of a character moves the column.
+    if (c == '\n') {
+      column_.Advance("\r");
+    } else if (!utf8_ || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      column_.Advance(std::string_view(&c, 1));
+    }
+  }
 }
 
-void LineCollector::TabTo(int column) {
+void LineSink::TabTo(int column) {
   const FileColumn::Move move = column_.TabTo(column);
   if (move.new_line) EndLine();
   WriteText(std::string(move.spaces, ' '));
 }
 
-void LineCollector::EndLine() {
-  lines_.push_back(std::move(line_));
-  line_.clear();
+void LineSink::EndLine() {
+  Put("\n");
   column_.Advance("\r");
 }
 

@@ -38,21 +38,34 @@ class FileColumn {
   std::uint8_t at_ = 0;
 };
 
-// The lines of a text kept in memory, the columns counted as in a file, for
-// a front end that hands the reply on as lines with its own line ends.
-class LineCollector : public TextOutput {
+// The lines of a reply as a front end hands them on, each ended by LF, put
+// out piece by piece (Put) so that a reply need never be held whole. Tabs
+// count columns as in a file; in UTF-8 text a character of several bytes is
+// one column, so the Window box lines up in the bytes of either charset.
+class LineSink : public TextOutput {
  public:
+  explicit LineSink(bool utf8) : utf8_(utf8) {}
   void WriteText(std::string_view text) override;
   void TabTo(int column) override;
   void EndLine() override;
 
-  // The lines ended so far, without their ends.
-  const std::vector<std::string>& lines() const { return lines_; }
+ protected:
+  virtual void Put(std::string_view bytes) = 0;
 
  private:
-  std::vector<std::string> lines_;
-  std::string line_;
+  bool utf8_;
   FileColumn column_;
+};
+
+// A LineSink into a string, for a reply made in memory.
+class StringSink : public LineSink {
+ public:
+  explicit StringSink(bool utf8 = false) : LineSink(utf8) {}
+  std::string& text() { return text_; }
+
+ private:
+  void Put(std::string_view bytes) override { text_.append(bytes); }
+  std::string text_;
 };
 
 }  // namespace parrotly

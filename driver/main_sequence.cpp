@@ -238,7 +238,7 @@ void Run::Stages(std::string_view command_line) {
       screen, v.header, v.lines, [&] { return LoadMessage(files, v.names); }, kDoubleLineBox,
       nullptr, settings_);
   try {
-    WriteReply(files, v.names, *v.style, v.header, v.lines, kDoubleLineBox, settings_);
+    WriteReply(files, v.names, *v.style, v.header, v.lines, settings_);
   } catch (const Failure& failure) {
     TellReplyNotWritten(FailureMessage(failure.number()));
     throw;

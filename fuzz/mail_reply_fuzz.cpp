@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/visible_text.h"
 #include "fuzz/fuzz_support.h"
 #include "mail/compose.h"
 #include "mail/reply_file.h"
@@ -33,7 +34,7 @@ std::string Laid(std::string_view line, bool utf8) {
     // The longest piece that is one character.
     std::size_t bytes = 1;
     for (std::size_t n = 4; n > 1; --n) {
-      if (at + n <= line.size() && mail::CharacterCount(line.substr(at, n), utf8) == 1) {
+      if (utf8 && at + n <= line.size() && parrotly::Utf8Length(line.substr(at, n)) == n) {
         bytes = n;
         break;
       }
@@ -43,6 +44,17 @@ std::string Laid(std::string_view line, bool utf8) {
     ++column;
   }
   return laid;
+}
+
+// The characters of the text: one a byte, or in UTF-8 one a well-formed
+// character and one for each byte that starts none.
+std::size_t Characters(std::string_view text, bool utf8) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const std::size_t length = utf8 ? parrotly::Utf8Length(text.substr(at)) : 1;
+    at += length == 0 ? 1 : length;
+  }
+  return count;
 }
 
 std::size_t Count(std::string_view text) {
@@ -59,8 +71,9 @@ std::size_t Count(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool utf8 = (data[0] & 1) == 0;
-  const mail::FileText text =
-      (data[0] & 2) == 0 && utf8 ? mail::Utf8Text() : mail::AsciiBoxText(utf8);
+  const parrotly::ReplyCharset text =
+      (data[0] & 2) == 0 && utf8 ? parrotly::kUtf8Charset
+                                 : parrotly::ReplyCharset{.utf8 = utf8, .box = std::nullopt};
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   Check(mail::ScreenText(bytes).size() <= bytes.size(), "the screen text grew");
@@ -95,10 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The Window rows put together again are the quote without its marks.
-  const std::vector<std::string> rows = mail::WindowRows(file, text.utf8);
+  const std::vector<std::string> rows =
+      parrotly::ReplyWindowRows(mail::QuoteOf(file), text.utf8, {});
   std::string framed;
   for (const auto& row : rows) {
-    Check(mail::CharacterCount(row, text.utf8) <= 73, "a row wider than the box");
+    Check(Characters(row, text.utf8) <= 73, "a row wider than the box");
     framed += row;
   }
   std::string unmarked;

@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (parse.status != mm::MarkerParse::Status::kMarked) return 0;
 
-  const std::string reply = mm::ComposeReply(style, parse.reply, box_characters);
+  const std::string reply = mm::ComposeReply(
+      style, parse.reply,
+      mm::ReplyCharsetOf(box_characters ? mm::MailCharset::kCp437 : mm::MailCharset::kLatin1));
   const auto lines = parrotly::SplitLines(reply);
   Check(reply.empty() || reply.back() == '\n', "the reply does not end in a line end");
   Check(lines.size() == FramingLines(style) + parse.reply.lines.size(),

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -60,21 +61,37 @@ void Tell(const std::string& line) {
 }
 
 // How the locale's charset writes the reply: UTF-8, or one byte a character
-// with the box characters where the charset has them all.
-FileText TextOfLocale(const std::string& codeset) {
-  if (codeset == "UTF-8") return Utf8Text();
-  FileText text = AsciiBoxText(false);
-  FileText boxed = text;
-  const auto box = Utf8BoxCharacters();
-  IconvConverter converter("UTF-8", codeset);
-  for (std::size_t i = 0; i < box.size(); ++i) {
-    std::string_view in = box[i];
-    std::string out;
-    if (!converter.ok() || converter.Run(in, out) != 0 || out.empty()) return text;
-    boxed.box[i] = out;
+// with the box characters where the charset has them all. It holds the box's
+// bytes in that charset, so it stays where it was made.
+class LocaleText {
+ public:
+  explicit LocaleText(const std::string& codeset) {
+    if (codeset == "UTF-8") {
+      charset_ = kUtf8Charset;
+      return;
+    }
+    charset_ = ReplyCharset{.utf8 = false, .box = std::nullopt};
+    const BoxGlyphs& utf8 = kUtf8DoubleLineBox;
+    const std::array<std::string_view, 8> glyphs = {
+        utf8.top_left,   utf8.top_right, utf8.bottom_left, utf8.bottom_right,
+        utf8.horizontal, utf8.vertical,  utf8.join_left,   utf8.join_right};
+    IconvConverter converter("UTF-8", codeset);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      std::string_view in = glyphs[i];
+      if (!converter.ok() || converter.Run(in, bytes_[i]) != 0 || bytes_[i].empty()) return;
+    }
+    charset_.box = BoxGlyphs{bytes_[0], bytes_[1], bytes_[2], bytes_[3],
+                             bytes_[4], bytes_[5], bytes_[6], bytes_[7]};
   }
-  return boxed;
-}
+  LocaleText(const LocaleText&) = delete;
+  LocaleText& operator=(const LocaleText&) = delete;
+
+  const ReplyCharset& charset() const { return charset_; }
+
+ private:
+  std::array<std::string, 8> bytes_;
+  ReplyCharset charset_;
+};
 
 // A text of the locale's charset in UTF-8, for the screen, through the
 // converter from that charset; what does not convert shows as '?'.
@@ -92,8 +109,8 @@ std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown, const ReplySet
   // In the alternate screen, as the readers are: their screen comes back
   // afterwards and while the job is stopped.
   PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines,
-                   shown.box_characters ? kDoubleLineBox : kAsciiBox, &shown.window_rows, settings);
+  return PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines, shown.box,
+                   &shown.window_rows, settings);
 }
 
 // The editor on the file as it is.
@@ -128,7 +145,7 @@ int Run(const std::string& path) {
   if (parse.status != ReplyParse::Status::kMarked) return Edit(path);
 
   const std::string codeset = LocaleCodeset();
-  const FileText text = TextOfLocale(codeset);
+  const LocaleText text(codeset);
   // The settings file is written in the locale's charset, as the reply is;
   // what it could not take is told once the menu has given the terminal back.
   DescriptorOutput standard_error(STDERR_FILENO);
@@ -143,7 +160,7 @@ int Run(const std::string& path) {
   std::optional<QuoteStyle> style;
   try {
     style = MenuOnTerminal(
-        ShownOnScreen(parse.file, parse.names, text, to_utf8, settings),
+        ShownOnScreen(parse.file, parse.names, text.charset(), to_utf8, settings),
         WithStyleTexts(settings, [&](std::string_view s) { return ScreenText(to_utf8(s)); }));
   } catch (const Failure& failure) {
     Tell(std::string("the menu failed: ") + failure.what() +
@@ -152,15 +169,15 @@ int Run(const std::string& path) {
   settings_problems.Flush();
   // The reader tells a written reply from one left alone by the file's time:
   // the round gives it the reader's time back when the editor did not save.
-  return editor::EditorRound(
-             editor::Round{.path = path,
-                           .original = original,
-                           .on_disk = *bytes,
-                           .new_text = ComposeReply(style, parse.file, parse.names, text, settings),
-                           .charset = std::nullopt,
-                           .save_sign = editor::SaveSign::kTimeChanged,
-                           .editing_variable = kEditingVariable},
-             Tell)
+  return editor::EditorRound(editor::Round{.path = path,
+                                           .original = original,
+                                           .on_disk = *bytes,
+                                           .new_text = ComposeReply(style, parse.file, parse.names,
+                                                                    text.charset(), settings),
+                                           .charset = std::nullopt,
+                                           .save_sign = editor::SaveSign::kTimeChanged,
+                                           .editing_variable = kEditingVariable},
+                             Tell)
       .editor_status;
 }
 

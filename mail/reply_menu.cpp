@@ -21,7 +21,8 @@ std::string ScreenText(std::string_view utf8) {
   return shown;
 }
 
-ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
+ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
+                         const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings) {
   const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
@@ -35,14 +36,11 @@ ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const 
                         .Address = shown(header.Address)};
   const std::size_t held = std::min<std::size_t>(file.quoted.size(), kMaxMessageLines);
   for (std::size_t i = 0; i < held; ++i) reply.lines.push_back(shown(file.quoted[i]));
-  // The classic preview frames characters 4 to 76 of a line: the rows get
-  // three blanks before them.
-  const std::vector<std::string> rows =
-      WindowRows(ShapedFile(file, settings, QuoteStyle::kWindow, text.utf8), text.utf8);
+  const std::vector<std::string> rows = ReplyWindowRows(QuoteOf(file), charset.utf8, settings);
   for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), kMaxMessageLines); ++i) {
-    reply.window_rows.push_back("   " + shown(rows[i]));
+    reply.window_rows.push_back(shown(rows[i]));
   }
-  reply.box_characters = text.box[0] != "+";
+  reply.box = ScreenBox(charset);
   return reply;
 }
 

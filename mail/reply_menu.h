@@ -15,13 +15,14 @@
 namespace parrotly::mail {
 
 // The reply as the screen model shows it: the names, the first 200 quoted
-// lines with their marks, and the Window style's first rows as the reply
-// will frame them.
+// lines with their marks, the Window style's first rows as the reply will
+// frame them, and the box the preview draws them in (the reply's charset's
+// box characters, or ASCII where it has none).
 struct ShownReply {
   Header header;
   MessageLines lines;
   MessageLines window_rows;
-  bool box_characters = true;
+  BoxGlyphs box = kDoubleLineBox;
 };
 
 // UTF-8 text as code page 437: a character without a form there, or a byte
@@ -32,7 +33,8 @@ std::string ScreenText(std::string_view utf8);
 // What the screen shows of the file; to_utf8 puts a text of the file's
 // charset into UTF-8. settings: the Window rows are those of the quote
 // shaped for the box.
-ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names, const FileText& text,
+ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
+                         const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings = {});
 

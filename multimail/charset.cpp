@@ -55,8 +55,9 @@ std::string_view IconvName(MailCharset charset) {
   return charset == MailCharset::kCp437 ? "CP437" : "ISO-8859-1";
 }
 
-bool HasBoxCharacters(MailCharset charset) {
-  return charset == MailCharset::kCp437;
+ReplyCharset ReplyCharsetOf(MailCharset charset) {
+  if (charset == MailCharset::kCp437) return kCodePage437;
+  return ReplyCharset{.utf8 = false, .box = std::nullopt};
 }
 
 std::string ScreenText(MailCharset charset, std::string_view text) {

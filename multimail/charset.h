@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/charset_conversion.h"
+#include "quoting/window_style.h"
 
 namespace parrotly::multimail {
 
@@ -31,7 +32,9 @@ std::optional<MailCharset> CharsetNamed(std::string_view name);
 
 std::string_view CharsetName(MailCharset charset);  // as the user writes it
 std::string_view IconvName(MailCharset charset);    // as iconv knows it
-bool HasBoxCharacters(MailCharset charset);
+// How the reply is written in the charset: one byte a character, the box in
+// code page 437's double lines or, in Latin-1, which has none, in ASCII.
+ReplyCharset ReplyCharsetOf(MailCharset charset);
 
 // The text as the screen model shows it (code page 437): ASCII as it is, a
 // Latin-1 character without a code page 437 form as '?'.

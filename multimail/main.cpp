@@ -167,12 +167,12 @@ int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told,
   return 0;
 }
 
-std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, bool box_characters,
+std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, const ReplyCharset& charset,
                                          const ReplySettings& settings) {
   // In the alternate screen, as MultiMail itself is: what was there before
   // comes back afterwards and while the job is stopped.
   PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown, box_characters, settings);
+  return PickStyle(platform.display(), platform.keyboard(), shown, charset, settings);
 }
 
 MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
@@ -249,9 +249,10 @@ int Run(const Options& options) {
     const ReplySettings on_screen =
         WithStyleTexts(in_reply, [&](std::string_view text) { return ScreenText(*charset, text); });
     try {
-      const std::optional<QuoteStyle> style = MenuOnTerminal(ShownOnScreen(parse.reply, *charset),
-                                                             HasBoxCharacters(*charset), on_screen);
-      if (style) content = ComposeReply(*style, parse.reply, HasBoxCharacters(*charset), in_reply);
+      const ReplyCharset in_charset = ReplyCharsetOf(*charset);
+      const std::optional<QuoteStyle> style =
+          MenuOnTerminal(ShownOnScreen(parse.reply, *charset), in_charset, on_screen);
+      if (style) content = ComposeReply(*style, parse.reply, in_charset, in_reply);
     } catch (const Failure& failure) {
       tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }

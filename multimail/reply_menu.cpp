@@ -1,6 +1,7 @@
 #include "multimail/reply_menu.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/dos_look.h"
 #include "console/failure.h"
@@ -29,9 +30,9 @@ MessageLines HeldLines(const MarkedReply& reply) {
 }  // namespace
 
 std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
-                                    bool box_characters, const ReplySettings& settings) {
+                                    const ReplyCharset& charset, const ReplySettings& settings) {
   return parrotly::PickStyle(display, keyboard, HeaderOf(shown), HeldLines(shown),
-                             box_characters ? kDoubleLineBox : kAsciiBox, nullptr, settings);
+                             ScreenBox(charset), nullptr, settings);
 }
 
 void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines) {
@@ -54,21 +55,18 @@ void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::strin
   screen.Present();
 }
 
-std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters,
+std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, const ReplyCharset& charset,
                          const ReplySettings& settings) {
-  LineCollector written;
-  WriteReply(written, style, HeaderOf(reply), HeldLines(reply),
-             box_characters ? kDoubleLineBox : kAsciiBox, settings);
-  std::string text;
-  for (const std::string& line : written.lines()) {
-    text += line;
-    text += '\n';
+  const std::span<const std::string> lines = reply.lines;
+  const std::size_t held = std::min(lines.size(), static_cast<std::size_t>(kMaxMessageLines));
+  StringSink sink(charset.utf8);
+  WriteReply(sink, style, HeaderOf(reply), QuoteSource{.lines = lines.first(held)}, charset,
+             settings);
+  for (const std::string& line : lines.subspan(held)) {
+    sink.WriteText(line);
+    sink.EndLine();
   }
-  for (std::size_t i = kMaxMessageLines; i < reply.lines.size(); ++i) {
-    text += reply.lines[i];
-    text += '\n';
-  }
-  return text;
+  return std::move(sink.text());
 }
 
 }  // namespace parrotly::multimail

@@ -9,6 +9,7 @@
 
 #include "console/text_screen.h"
 #include "multimail/marker_header.h"
+#include "quoting/window_style.h"
 #include "run/run_values.h"
 #include "run/settings.h"
 
@@ -16,20 +17,20 @@ namespace parrotly::multimail {
 
 // The Parrotly screen (banner, working area) and the style menus on the given
 // display and keyboard, showing the fields and lines of `shown` (code page
-// 437), the Window preview in the box characters the reply will get. The
+// 437), the Window preview in the box the reply in `charset` will get. The
 // picked style; none when the user left the menu with Ctrl+C, or the keys
 // ended, or a stop signal came. settings: the user's, their texts in code
 // page 437 as the screen shows them.
 std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
-                                    bool box_characters, const ReplySettings& settings = {});
+                                    const ReplyCharset& charset,
+                                    const ReplySettings& settings = {});
 
 // The reply in the style, with LF ends: the header and the first 200 quoted
-// lines as the reply writer makes them, then every line after the 200th as it
-// is. The bytes of the fields and lines pass through unchanged; the Window box
-// is drawn in code page 437's box characters, or in ASCII ('+', '=', '|')
-// when box_characters is false. settings: the user's, their texts in the
-// reply's charset; the 200 lines are shaped as the settings say.
-std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, bool box_characters,
+// lines as the one composer (WriteReply) makes them in the charset, then
+// every line after the 200th as it is. The bytes of the fields and lines pass
+// through unchanged. settings: the user's, their texts in the reply's
+// charset; the 200 lines are shaped as the settings say.
+std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, const ReplyCharset& charset,
                          const ReplySettings& settings = {});
 
 // What parrotly-mm told on standard error, on its own screen, for when the

@@ -1,6 +1,9 @@
 #include "quoting/reply_writer.h"
 
+#include <algorithm>
+
 #include "console/string_rules.h"
+#include "console/visible_text.h"
 #include "quoting/own_style.h"
 #include "quoting/quote_shape.h"
 #include "quoting/window_style.h"
@@ -10,12 +13,59 @@ namespace parrotly {
 namespace {
 
 constexpr int kReplyChannel = 3;
+constexpr std::size_t kLinesPreviewed = 3;
 
 // A line goes out piece by piece, so header fields of any length need no
 // joined text of their own.
-void WriteLine(TextOutput& reply, const std::vector<std::string>& pieces) {
-  for (const auto& piece : pieces) reply.WriteText(piece);
-  reply.EndLine();
+void WriteLine(TextOutput& output, const std::vector<std::string>& pieces) {
+  for (const auto& piece : pieces) output.WriteText(piece);
+  output.EndLine();
+}
+
+// The style's header: an own style's lines as its template writes them (its
+// own empty lines included), a built-in style's lines and the empty line
+// after them.
+void WriteHeader(TextOutput& output, QuoteStyle style, const Header& header,
+                 const ReplySettings& settings) {
+  if (IsOwnStyle(style)) {
+    for (const auto& pieces :
+         OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(style)), header)) {
+      WriteLine(output, pieces);
+    }
+    return;
+  }
+  switch (style) {
+    case QuoteStyle::kSimple:
+      WriteLine(output, SimpleHeaderPieces(header));
+      output.EndLine();
+      break;
+    case QuoteStyle::kFunny:
+      for (const auto& pieces : FunnyHeaderPieces(header)) WriteLine(output, pieces);
+      output.EndLine();
+      break;
+    case QuoteStyle::kWindow:
+    case QuoteStyle::kNone:
+      break;
+  }
+}
+
+bool Cuts(const QuoteShape& shape, const QuoteSource& quote) {
+  return shape.long_lines == LongLines::kCut && !quote.keep_whole;
+}
+
+// The first n characters of the line.
+std::string_view FirstCharacters(std::string_view line, int n, bool utf8) {
+  if (!utf8) return line.substr(0, static_cast<std::size_t>(std::max(n, 0)));
+  std::size_t at = 0;
+  for (; n > 0 && at < line.size(); --n) {
+    const std::size_t length = Utf8Length(line.substr(at));
+    at += length == 0 ? 1 : length;
+  }
+  return line.substr(0, at);
+}
+
+std::span<const std::string> FirstOf(std::span<const std::string> lines, std::size_t n) {
+  return lines.first(std::min(lines.size(), n));
 }
 
 }  // namespace
@@ -37,49 +87,62 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
   };
 }
 
-void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header,
-                const MessageLines& loaded, const BoxGlyphs& box, const ReplySettings& settings) {
-  const QuoteShape shape = ShapeForStyle(settings.shape, style);
-  const MessageLines lines = ShapeQuote(loaded, shape);
-  const bool cut = shape.long_lines == LongLines::kCut;
-  if (IsOwnStyle(style)) {
-    for (const auto& pieces :
-         OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(style)), header)) {
-      WriteLine(reply, pieces);
-    }
-  }
-  switch (style) {
-    case QuoteStyle::kSimple:
-      WriteLine(reply, SimpleHeaderPieces(header));
-      reply.EndLine();
-      break;
-    case QuoteStyle::kFunny:
-      for (const auto& pieces : FunnyHeaderPieces(header)) WriteLine(reply, pieces);
-      reply.EndLine();
-      break;
-    case QuoteStyle::kWindow:
-      // The message lines stand inside the box; nothing follows it.
-      WindowBox(reply, header.FromName, lines, box, cut ? Framing::kWindowText : Framing::kWhole);
-      return;
-    case QuoteStyle::kNone:
-      break;
-  }
+std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
+                                         const ReplySettings& settings) {
+  const QuoteShape shape = ShapeForStyle(settings.shape, QuoteStyle::kWindow);
+  const MessageLines lines =
+      ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()), shape, utf8);
+  return WindowRows(lines, WindowFraming{.classic = Cuts(shape, quote), .mark = quote.mark}, utf8);
+}
 
-  for (const std::string& line : lines) {
-    reply.WriteText(cut ? LeftPart(line, shape.width) : line);
+void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const QuoteSource& quote,
+                const ReplyCharset& charset, const ReplySettings& settings) {
+  if (style == QuoteStyle::kWindow) {
+    // The quote stands inside the box; nothing follows it.
+    WindowBox(reply, header.FromName, ReplyWindowRows(quote, charset.utf8, settings), charset.Box(),
+              charset.utf8);
+    return;
+  }
+  WriteHeader(reply, style, header, settings);
+  const QuoteShape shape = ShapeForStyle(settings.shape, style);
+  const bool cut = Cuts(shape, quote);
+  for (const std::string& line :
+       ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()), shape, charset.utf8)) {
+    reply.WriteText(cut ? FirstCharacters(line, shape.width, charset.utf8)
+                        : std::string_view(line));
     reply.EndLine();
   }
 }
 
+void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
+                  const QuoteSource& quote, const BoxGlyphs& box, const MessageLines* window_rows,
+                  const ReplySettings& settings) {
+  if (style == QuoteStyle::kWindow) {
+    const std::vector<std::string> rows =
+        window_rows != nullptr ? *window_rows : ReplyWindowRows(quote, false, settings);
+    WindowBox(screen, header.FromName, FirstOf(rows, kLinesPreviewed), box);
+    return;
+  }
+  WriteHeader(screen, style, header, settings);
+  if (style == QuoteStyle::kNone) screen.EndLine();
+  const MessageLines lines = ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()),
+                                        ShapeForStyle(settings.shape, style));
+  for (const std::string& line : FirstOf(lines, kLinesPreviewed)) {
+    screen.WriteText(line);
+    screen.EndLine();
+  }
+  screen.EndLine();
+}
+
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
-                const MessageLines& lines, const BoxGlyphs& box, const ReplySettings& settings) {
+                const MessageLines& lines, const ReplySettings& settings) {
   // The writer closes the reply itself: only a reply written whole takes the
   // old one's place, and whatever goes wrong on the way leaves the old one as
   // it was (or no file).
   try {
     files.OpenOutput(JoinText(names.WorkDir, names.ReplyFile), kReplyChannel);
     ChannelOutput reply(files, kReplyChannel);
-    WriteReply(reply, style, header, lines, box, settings);
+    WriteReply(reply, style, header, QuoteSource{.lines = lines}, kCodePage437, settings);
     files.CloseChannel(kReplyChannel);
   } catch (...) {
     files.DiscardChannel(kReplyChannel);

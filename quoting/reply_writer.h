@@ -1,6 +1,14 @@
 #pragma once
 
+// The one composer of a reply, for every program: the style's header, then
+// the quote shaped as the settings say (or framed in the Window box), written
+// line by line into a sink: the classic reply's channel, a front end's line
+// sink, the preview's screen.
+
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/text_files.h"
@@ -16,20 +24,44 @@ namespace parrotly {
 std::vector<std::string> SimpleHeaderPieces(const Header& header);
 std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
-// Writes the reply in the style, line by line, on an output: the classic
-// reply file (below) or lines a front end collects. box: the Window style's
-// characters. settings: the user's own styles and the shape of the quote (the
-// lines are shaped here, as the preview shows them).
-void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header,
-                const MessageLines& lines, const BoxGlyphs& box = kDoubleLineBox,
-                const ReplySettings& settings = {});
+// Where a front end's quote is and how its reader wrote it.
+struct QuoteSource {
+  // The quoted lines, marks kept, in the reply's charset.
+  std::span<const std::string> lines;
+  // The reader's own mark, when the front end knows it ("> ", "JR> "): the
+  // Window box frames the text after it.
+  std::optional<std::string_view> mark = std::nullopt;
+  // A mail reader's quote: long-lines = cut leaves its lines whole, so that
+  // nothing quoted is lost.
+  bool keep_whole = false;
+};
+
+// Writes the reply in the style on an output: the header (an own style's
+// from its template), then the lines shaped as the settings say, cut
+// (characters) or framed. The fields, lines and own styles' texts are in the
+// reply's charset.
+void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const QuoteSource& quote,
+                const ReplyCharset& charset = kCodePage437, const ReplySettings& settings = {});
+
+// The preview of the style on an output (the screen, in code page 437): the
+// header as the reply has it, then the first three lines of the quote as the
+// reply shapes them, shown whole (a cut is not previewed), or the Window box
+// with the reply's first three rows. window_rows, when given, are the rows
+// the reply frames (a front end whose reply is in another charset than the
+// screen's), else they are made of the lines.
+void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
+                  const QuoteSource& quote, const BoxGlyphs& box, const MessageLines* window_rows,
+                  const ReplySettings& settings);
+
+// The Window box's rows as the reply frames them.
+std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
+                                         const ReplySettings& settings);
 
 // The classic reply file: WriteReply on channel 3 (CR LF line ends) at
 // WorkDir + ReplyFile, then the channel closed, which puts the reply in the
-// old one's place. On any failure or stop the channel is discarded, so the old reply stays as it
-// was (or there is none), and the failure goes on. box: the Window style's characters.
+// old one's place. On any failure or stop the channel is discarded, so the
+// old reply stays as it was (or there is none), and the failure goes on.
 void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
-                const MessageLines& lines, const BoxGlyphs& box = kDoubleLineBox,
-                const ReplySettings& settings = {});
+                const MessageLines& lines, const ReplySettings& settings = {});
 
 }  // namespace parrotly

@@ -1,15 +1,11 @@
 #include "quoting/style_menu.h"
 
-#include <algorithm>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/dos_look.h"
 #include "console/string_rules.h"
-#include "quoting/own_style.h"
-#include "quoting/quote_shape.h"
 #include "quoting/reply_writer.h"
 #include "quoting/window_style.h"
 
@@ -21,7 +17,6 @@ constexpr int kBlinkingYellow = kYellow + kBlink;
 
 constexpr int kLeftItemColumn = 10;
 constexpr int kRightItemColumn = 42;
-constexpr int kLinesPreviewed = 3;
 constexpr int kShowExamples = 5;
 // The room an own style's name has: up to the column before the right-hand
 // item's "[" on the left, to the row's end on the right.
@@ -99,71 +94,20 @@ int TakeItem(TextScreen& screen, const ReplySettings& settings, bool show_exampl
   }
 }
 
-void WritePieces(TextOutput& output, const std::vector<std::string>& pieces) {
-  for (const auto& piece : pieces) output.WriteText(piece);
-  output.EndLine();
-}
-
 void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
-                 const MessageLines& loaded, const BoxGlyphs& box, const MessageLines* window_lines,
+                 const MessageLines& lines, const BoxGlyphs& box, const MessageLines* window_rows,
                  const ReplySettings& settings) {
-  // The lines as the reply will have them.
-  const QuoteShape shape = ShapeForStyle(settings.shape, style);
-  const MessageLines lines = ShapeQuote(loaded, shape);
-  const std::span<const std::string> shown(lines.data(),
-                                           std::min<std::size_t>(lines.size(), kLinesPreviewed));
-  const MessageLines& framed = window_lines != nullptr ? *window_lines : lines;
-
   screen.ClearScreen();
   screen.EndLine();
   screen.SetColor(kYellow);
-
-  // The header's fields and the message lines come from outside: whatever
-  // codes they hold show as glyphs, so the preview shows what the file gets.
-  // The header's own pieces hold no codes that act, so they look the same
-  // either way.
-  DataOnScreen data(screen);
-
-  if (IsOwnStyle(style)) {
-    // The header as written, its own empty lines included; then the lines.
-    for (const auto& pieces :
-         OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(style)), header)) {
-      WritePieces(data, pieces);
-    }
+  {
+    // The header's fields and the message lines come from outside: whatever
+    // codes they hold show as glyphs, so the preview shows what the file
+    // gets. The header's own pieces hold no codes that act, so they look the
+    // same either way.
+    DataOnScreen data(screen);
+    WritePreview(data, style, header, QuoteSource{.lines = lines}, box, window_rows, settings);
   }
-
-  switch (style) {
-    case QuoteStyle::kSimple:
-      WritePieces(data, SimpleHeaderPieces(header));
-      break;
-    case QuoteStyle::kFunny:
-      for (const auto& pieces : FunnyHeaderPieces(header)) WritePieces(data, pieces);
-      break;
-    case QuoteStyle::kWindow:
-      if (window_lines != nullptr) {
-        WindowBox(data, header.FromName,
-                  std::span<const std::string>(
-                      framed.data(), std::min<std::size_t>(framed.size(), kLinesPreviewed)),
-                  box);
-      } else {
-        WindowBox(data, header.FromName, shown, box,
-                  shape.long_lines == LongLines::kCut ? Framing::kWindowText : Framing::kWhole);
-      }
-      break;
-    case QuoteStyle::kNone:
-      break;
-  }
-
-  if (style != QuoteStyle::kWindow) {
-    if (!IsOwnStyle(style)) screen.EndLine();
-    // Shown whole: the reply file's cut to the width is not previewed.
-    for (const std::string& line : shown) {
-      data.WriteText(line);
-      data.EndLine();
-    }
-    screen.EndLine();
-  }
-
   screen.SetColor(kBrightWhite);
   screen.WriteText("Is this the style you want? [Y/n] ");
   WriteAnswerMark(screen);
@@ -173,8 +117,8 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
 // style is accepted.
 bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
                      const MessageLines& lines, const BoxGlyphs& box,
-                     const MessageLines* window_lines, const ReplySettings& settings) {
-  DrawPreview(screen, style, header, lines, box, window_lines, settings);
+                     const MessageLines* window_rows, const ReplySettings& settings) {
+  DrawPreview(screen, style, header, lines, box, window_rows, settings);
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
@@ -203,11 +147,11 @@ void DrawExampleMenu(TextScreen& screen, const ReplySettings& settings) {
 // loop rather than deeper into the stack.
 QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                        const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                       const MessageLines* window_lines, const ReplySettings& settings) {
+                       const MessageLines* window_rows, const ReplySettings& settings) {
   for (;;) {
     DrawExampleMenu(screen, settings);
     const auto style = static_cast<QuoteStyle>(TakeItem(screen, settings, false));
-    if (PreviewAccepted(screen, style, header, lines, box, window_lines, settings)) return style;
+    if (PreviewAccepted(screen, style, header, lines, box, window_rows, settings)) return style;
     lines = reload();
   }
 }
@@ -216,7 +160,7 @@ QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                     const MessageLines* window_lines, const ReplySettings& settings) {
+                     const MessageLines* window_rows, const ReplySettings& settings) {
   screen.EndLine();
   screen.EndLine();
   WriteStyleItems(screen, settings);
@@ -229,7 +173,7 @@ QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
 
   const int item = TakeItem(screen, settings, true);
   if (item == kShowExamples) {
-    return ExampleMenu(screen, header, lines, reload, box, window_lines, settings);
+    return ExampleMenu(screen, header, lines, reload, box, window_rows, settings);
   }
   return static_cast<QuoteStyle>(item);
 }

@@ -12,15 +12,14 @@ namespace parrotly {
 // The first menu and, after 5, the example menu with its previews; returns
 // the style chosen. Each declined preview replaces lines with reload() (the
 // message read again) before the example menu comes back. box: the Window
-// preview's characters, as the reply will have them. window_lines, when
-// given, are what the Window preview frames in place of lines (a front end
-// whose reply frames other text than the message lines' characters 4 to 76).
+// preview's characters, as the reply will have them. window_rows, when
+// given, are the rows the reply's Window box frames (a front end whose reply
+// is in another charset than the screen's), else they are made of the lines.
 // settings: the styles hidden and the user's own ones (keys 6 to 9, on the
 // rows after item 4), and the shape the previews show the lines in.
 QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload,
                      const BoxGlyphs& box = kDoubleLineBox,
-                     const MessageLines* window_lines = nullptr,
-                     const ReplySettings& settings = {});
+                     const MessageLines* window_rows = nullptr, const ReplySettings& settings = {});
 
 }  // namespace parrotly

@@ -46,7 +46,7 @@ std::string Bottom() {
 }
 
 std::string Compose(std::optional<QuoteStyle> style, const std::string& file,
-                    const FileText& text = Utf8Text()) {
+                    const ReplyCharset& text = kUtf8Charset) {
   const ReplyParse parse = ParseReplyFile(file);
   EXPECT_EQ(parse.status, ReplyParse::Status::kMarked);
   return ComposeReply(style, parse.file, parse.names, text);
@@ -98,6 +98,13 @@ TEST(MailCompose, KeepsEveryQuotedLineWhole) {
   EXPECT_EQ(Compose(std::nullopt, file), "A wrote:\n" + quote);
 }
 
+// The characters of UTF-8 text: every byte but a continuation byte.
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
 // The framed text of each row, from the box's third column to the blank
 // before its right side.
 std::vector<std::string> FramedTexts(const std::string& reply, std::string_view vertical) {
@@ -133,25 +140,19 @@ TEST(MailCompose, WindowContinuesALongLineInTheNextRow) {
   // Every row as wide as the box, in characters.
   for (const std::string& line : SplitLines(reply)) {
     if (line.empty()) continue;
-    EXPECT_EQ(CharacterCount(line, true), line.starts_with("    ") ? 4 + 8 + 5u : 77u) << line;
+    EXPECT_EQ(CharacterCount(line), line.starts_with("    ") ? 4 + 8 + 5u : 77u) << line;
   }
 }
 
 TEST(MailCompose, WindowInAsciiForACharsetWithoutBoxCharacters) {
   // Latin-1 text: one character a byte.
-  const std::string reply = Compose(
-      QuoteStyle::kWindow, "@@PARROTLY\n@FROM Jos\xe9\n@@END\n> caf\xe9\n", AsciiBoxText(false));
+  const std::string reply =
+      Compose(QuoteStyle::kWindow, "@@PARROTLY\n@FROM Jos\xe9\n@@END\n> caf\xe9\n",
+              ReplyCharset{.utf8 = false, .box = std::nullopt});
   EXPECT_EQ(reply, "    +" + std::string(12, '=') + "+\n+===+ Jos\xe9 said: +" +
                        std::string(58, '=') + "+\n|   +" + std::string(12, '=') + "+" +
                        std::string(58, ' ') + "|\n| caf\xe9" + std::string(70, ' ') + "|\n+" +
                        std::string(75, '=') + "+\n\n");
-}
-
-TEST(MailCompose, CountsCharactersNotBytes) {
-  EXPECT_EQ(CharacterCount("caf\xc3\xa9 \xe2\x82\xac", true), 6u);
-  EXPECT_EQ(CharacterCount("caf\xc3\xa9", false), 5u);
-  // A stray continuation byte or a cut character counts as one each.
-  EXPECT_EQ(CharacterCount("\x80\xc3", true), 2u);
 }
 
 // With a settings file: the own style's fields from the marker, the quote
@@ -169,17 +170,17 @@ TEST(MailCompose, WithSettings) {
   const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + kSignature);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
 
-  EXPECT_EQ(ComposeReply(OwnStyleAt(0), parse.file, parse.names, Utf8Text(), settings),
+  EXPECT_EQ(ComposeReply(OwnStyleAt(0), parse.file, parse.names, kUtf8Charset, settings),
             kHeaders +
                 "Jos\xc3\xa9 (JR) <jose@example.org> on Tue, Dec 03, 2024 in :\n"
                 "> The caf\xc3\xa9 sells seeds\n> and more seeds.\n" +
                 kSignature);
-  EXPECT_EQ(ComposeReply(QuoteStyle::kWindow, parse.file, parse.names, Utf8Text(), settings),
+  EXPECT_EQ(ComposeReply(QuoteStyle::kWindow, parse.file, parse.names, kUtf8Charset, settings),
             kHeaders + Top("Jos\xc3\xa9 Ram\xc3\xadrez", 12) +
                 Row("The caf\xc3\xa9 sells seeds", 20) + Row("and more seeds.") + Bottom() +
                 kSignature);
   // No style picked: the ordinary attribution over the quote as it was.
-  EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.names, Utf8Text(), settings),
+  EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.names, kUtf8Charset, settings),
             Compose(std::nullopt, kHeaders + kMarker + quote + kSignature));
 }
 

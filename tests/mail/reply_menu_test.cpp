@@ -32,18 +32,20 @@ TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
       ParseReplyFile("@@PARROTLY\n@FROM Jos\xc3\xa9\n@TO Marta\n@@END\n> caf\xc3\xa9\n> \n> " +
                      std::string(80, 'x') + "\n");
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
-  const ShownReply shown = ShownOnScreen(parse.file, parse.names, Utf8Text(),
+  const ShownReply shown = ShownOnScreen(parse.file, parse.names, kUtf8Charset,
                                          [](std::string_view s) { return std::string(s); });
   EXPECT_EQ(shown.header.FromName, "Jos\x82");
   EXPECT_EQ(shown.header.ToName, "Marta");
   EXPECT_EQ(shown.lines, (MessageLines{"> caf\x82", "> ", "> " + std::string(80, 'x')}));
-  // The classic preview frames characters 4 to 76: three blanks stand first.
-  EXPECT_EQ(shown.window_rows, (MessageLines{"   caf\x82", "   ", "   " + std::string(73, 'x'),
-                                             "   " + std::string(7, 'x')}));
-  EXPECT_TRUE(shown.box_characters);
-  EXPECT_FALSE(ShownOnScreen(parse.file, parse.names, AsciiBoxText(true), [](std::string_view s) {
-                 return std::string(s);
-               }).box_characters);
+  EXPECT_EQ(shown.window_rows,
+            (MessageLines{"caf\x82", "", std::string(73, 'x'), std::string(7, 'x')}));
+  EXPECT_EQ(shown.box.vertical, kDoubleLineBox.vertical);
+  // A charset without box characters: the preview's box is ASCII too.
+  const ReplyCharset no_box{.utf8 = true, .box = std::nullopt};
+  EXPECT_EQ(ShownOnScreen(parse.file, parse.names, no_box,
+                          [](std::string_view s) { return std::string(s); })
+                .box.vertical,
+            kAsciiBox.vertical);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/text_files.h"
+#include "multimail/charset.h"
 #include "quoting/reply_writer.h"
 #include "readers/settings_reader.h"
 #include "tests/support/fake_console.h"
@@ -17,6 +18,12 @@ namespace {
 
 using parrotly::testing::RecordingDisplay;
 using parrotly::testing::ScriptedKeyboard;
+
+// MultiMail's two charsets as the reply has them: code page 437's box
+// characters, or Latin-1's ASCII box.
+ReplyCharset Charset(bool box_characters) {
+  return ReplyCharsetOf(box_characters ? MailCharset::kCp437 : MailCharset::kLatin1);
+}
 
 MarkedReply Reply() {
   MarkedReply reply;
@@ -57,7 +64,7 @@ TEST(PickStyle, KeysAtTheMenu) {
     RecordingDisplay display;
     ScriptedKeyboard keyboard;
     keyboard.Type(c.keys);
-    EXPECT_EQ(PickStyle(display, keyboard, Reply(), true), c.style);
+    EXPECT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437), c.style);
   }
 }
 
@@ -66,7 +73,7 @@ TEST(PickStyle, ShowsTheClassicScreenWithTheReply) {
   ScriptedKeyboard keyboard;
   keyboard.Type("51");
   keyboard.ThenType("y");
-  ASSERT_EQ(PickStyle(display, keyboard, Reply(), true), QuoteStyle::kSimple);
+  ASSERT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437), QuoteStyle::kSimple);
   // The Simple preview, below the banner.
   ASSERT_FALSE(display.frames.empty());
   const Frame& preview = display.frames[display.frames.size() - 2];
@@ -87,7 +94,7 @@ TEST(PickStyle, ThePreviewShowsCodesAsGlyphs) {
   ScriptedKeyboard keyboard;
   keyboard.Type("51");
   keyboard.ThenType("y");
-  ASSERT_EQ(PickStyle(display, keyboard, reply, true), QuoteStyle::kSimple);
+  ASSERT_EQ(PickStyle(display, keyboard, reply, kCodePage437), QuoteStyle::kSimple);
   ASSERT_GE(display.frames.size(), 2u);
   const Frame& preview = display.frames[display.frames.size() - 2];
   const auto starts = [&](int row, const std::string& text) {
@@ -106,7 +113,7 @@ TEST(PickStyle, TheWindowPreviewHasTheReplysBoxCharacters) {
     ScriptedKeyboard keyboard;
     keyboard.Type("53");
     keyboard.ThenType("y");
-    ASSERT_EQ(PickStyle(display, keyboard, Reply(), box_characters), QuoteStyle::kWindow);
+    ASSERT_EQ(PickStyle(display, keyboard, Reply(), Charset(box_characters)), QuoteStyle::kWindow);
     const Frame& preview = display.frames[display.frames.size() - 2];
     EXPECT_EQ(RowText(preview, 9).substr(0, 17),
               box_characters ? "\xc9\xcd\xcd\xcd\xb9 Ann said: \xcc" : "+===+ Ann said: +");
@@ -143,7 +150,7 @@ TEST(ComposeReply, EachStyleWithLineFeeds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ComposeReply(c.style, Reply(), c.box_characters), c.text);
+    EXPECT_EQ(ComposeReply(c.style, Reply(), Charset(c.box_characters)), c.text);
   }
 }
 
@@ -151,7 +158,7 @@ TEST(ComposeReply, KeepsEveryLinePastThe200th) {
   MarkedReply reply = Reply();
   reply.lines.assign(203, std::string(80, 'q'));
   reply.lines[200] = "line 201 stays whole " + std::string(80, 'x');
-  const std::string text = ComposeReply(QuoteStyle::kNone, reply, true);
+  const std::string text = ComposeReply(QuoteStyle::kNone, reply, kCodePage437);
   std::string expected;
   for (int i = 0; i < 200; ++i) expected += std::string(75, 'q') + "\n";
   expected += reply.lines[200] + "\n" + reply.lines[201] + "\n" + reply.lines[202] + "\n";
@@ -187,10 +194,13 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
         TextFiles files(host);
         MessageLines held = c.reply.lines;
         if (held.size() > 200) held.resize(200);
+        files.OpenOutput("REPLY.TXT", 3);
+        ChannelOutput channel(files, 3);
         WriteReply(
-            files, ConfigNames{.ReplyFile = "REPLY.TXT"}, style,
+            channel, style,
             Header{.ToName = c.reply.to, .FromName = c.reply.from, .Subject = c.reply.subject},
-            held, box ? kDoubleLineBox : kAsciiBox);
+            QuoteSource{.lines = held}, Charset(box));
+        files.CloseChannel(3);
         std::string classic;
         const std::string file = dir.Read("reply.txt");
         for (std::size_t i = 0; i < file.size(); ++i) {
@@ -198,7 +208,7 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
           classic += file[i];
         }
         for (std::size_t i = 200; i < c.reply.lines.size(); ++i) classic += c.reply.lines[i] + "\n";
-        EXPECT_EQ(ComposeReply(style, c.reply, box), classic);
+        EXPECT_EQ(ComposeReply(style, c.reply, Charset(box)), classic);
       }
     }
   }
@@ -218,7 +228,7 @@ TEST(ComposeReply, WithSettings) {
   reply.date = "12-20-26 10:00";
   reply.lines = {" AB> one two three four five six seven", " AB> --", " AB> Ann"};
   EXPECT_EQ(
-      ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply),
+      ComposeReply(OwnStyleAt(0), reply, kCodePage437, read.settings.reply),
       "AB in Main Board on 12-20-26 10:00:\n\n AB> one two three four five\n AB> six seven\n");
 
   reply.lines.assign(201, " AB> x");
@@ -227,7 +237,7 @@ TEST(ComposeReply, WithSettings) {
   std::string expected = "AB in Main Board on 12-20-26 10:00:\n\n";
   for (int i = 0; i < 199; ++i) expected += " AB> x\n";
   expected += reply.lines[200] + "\n";
-  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, true, read.settings.reply), expected);
+  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, kCodePage437, read.settings.reply), expected);
 }
 
 // The own styles on the menu; key 6 picks the first.
@@ -236,7 +246,8 @@ TEST(PickStyle, OwnStyles) {
   RecordingDisplay display;
   ScriptedKeyboard keyboard;
   keyboard.ThenType("6");
-  EXPECT_EQ(PickStyle(display, keyboard, Reply(), true, read.settings.reply), OwnStyleAt(0));
+  EXPECT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437, read.settings.reply),
+            OwnStyleAt(0));
   ASSERT_FALSE(display.frames.empty());
   EXPECT_EQ(RowText(display.frames[0], 11).substr(0, 18), "         [6]  Mine");
 }

@@ -200,7 +200,7 @@ TEST(OwnStyles, PreviewAndReply) {
                   rig.frames()[0]),
               "");
 
-    WriteReply(rig.files(), rig.names, style, rig.header, rig.lines, kDoubleLineBox, settings);
+    WriteReply(rig.files(), rig.names, style, rig.header, rig.lines, settings);
     EXPECT_EQ(rig.Reply(), Lines(Join(c.header_rows, {"1. one", "2. two", "3. three", "4. four"})));
   }
 }
@@ -250,7 +250,7 @@ TEST(ShapedQuote, PreviewAndReplyAlike) {
     ASSERT_EQ(rig.frames().size(), 1u);
     EXPECT_EQ(testing::Differences(PreviewFrame(c.preview), rig.frames()[0]), "");
     EXPECT_EQ(rig.lines, message);  // shaped on a copy
-    WriteReply(rig.files(), rig.names, style, rig.header, rig.lines, kDoubleLineBox, settings);
+    WriteReply(rig.files(), rig.names, style, rig.header, rig.lines, settings);
     EXPECT_EQ(rig.Reply(), c.reply);
   }
 }
@@ -260,8 +260,7 @@ TEST(ShapedQuote, CutAtTheWidth) {
   QuotingRig rig;
   rig.SetLines({std::string(50, 'a'), "short"});
   const ReplySettings settings = FromFile("width = 40\n");
-  WriteReply(rig.files(), rig.names, QuoteStyle::kNone, rig.header, rig.lines, kDoubleLineBox,
-             settings);
+  WriteReply(rig.files(), rig.names, QuoteStyle::kNone, rig.header, rig.lines, settings);
   EXPECT_EQ(rig.Reply(), Lines({std::string(40, 'a'), "short"}));
 }
 

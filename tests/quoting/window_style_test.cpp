@@ -78,8 +78,10 @@ TEST(WindowBox, OnTheScreen) {
     rig.screen().EndLine();
     rig.screen().SetColor(kYellow);
 
-    WindowBox(rig.screen(), c.from_name,
-              std::span(c.lines).first(static_cast<std::size_t>(c.count)));
+    DataOnScreen data(rig.screen());
+    WindowBox(data, c.from_name,
+              WindowRows(std::span(c.lines).first(static_cast<std::size_t>(c.count)),
+                         WindowFraming{.classic = true}, false));
 
     const auto rows = testing::box::Rows(c.name_shown, c.framed);
     std::vector<Span> spans;
