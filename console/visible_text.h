@@ -26,6 +26,19 @@ std::size_t Utf8Length(std::string_view bytes);
 // length 1, when no well-formed character (Utf8Length) starts there.
 std::optional<char32_t> DecodeUtf8(std::string_view bytes, std::size_t& length);
 
+// The columns a character takes on a terminal: none for a combining mark or
+// a character of no width (a zero-width joiner, a Hangul vowel that joins),
+// two for an East Asian Wide or Fullwidth one, one for any other. A table of
+// the Unicode ranges, so it is the same on every host and in every locale.
+int CharacterColumns(char32_t code);
+
+// The column (counted from 0) after text written from the column start: a
+// tab goes on to the next multiple of 8. In UTF-8 (utf8) each character
+// takes its CharacterColumns and a byte that starts none one column; in any
+// other charset each byte is one column. Every width of a line in a file or
+// on the screen is counted so.
+std::size_t DisplayColumns(std::string_view text, bool utf8, std::size_t start = 0);
+
 // One line of a program's message to its user: "PROGRAM: ", the text as
 // VisibleText shows it, a line end. Every message the programs write is one.
 std::string MessageLine(std::string_view program, std::string_view text);

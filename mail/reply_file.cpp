@@ -1,10 +1,10 @@
 #include "mail/reply_file.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "console/string_rules.h"
+#include "quoting/quote_marks.h"
 
 namespace parrotly::mail {
 
@@ -99,22 +99,6 @@ std::optional<std::size_t> MarkerStart(std::string_view bytes) {
     at = end + 1;
   }
   return std::nullopt;
-}
-
-// The reader's quote mark at the start of a line: blanks, up to a few letters
-// or digits (initials, "JR>"), then one or more '>' and one blank at most.
-std::string MarkOf(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  std::size_t letters = 0;
-  while (i < line.size() && letters <= 8 && std::isalnum(static_cast<unsigned char>(line[i]))) {
-    ++i;
-    ++letters;
-  }
-  if (i == line.size() || line[i] != '>') return {};
-  ++i;
-  if (i < line.size() && line[i] == ' ') ++i;
-  return std::string(line.substr(0, i));
 }
 
 ReplyParse Malformed(std::string problem) {
@@ -254,10 +238,13 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   ++next;  // past @@END
   if (next < lines.size() && lines[next].empty()) ++next;
 
-  if (next < lines.size()) file.mark = MarkOf(lines[next]);
+  // The quote: the lines from here on that start with the reader's mark (its
+  // trailing blanks not needed), up to the first that does not. Without a
+  // mark on the first line there is no quote, and every line is the user's.
+  if (next < lines.size()) file.mark = std::string(OuterMark(lines[next]));
   const std::string_view bare_mark = TrimmedEnd(file.mark);
   std::size_t end = next;
-  while (end < lines.size() && (bare_mark.empty() || lines[end].starts_with(bare_mark))) ++end;
+  while (!bare_mark.empty() && end < lines.size() && lines[end].starts_with(bare_mark)) ++end;
   const auto begin_at = lines.begin() + static_cast<std::ptrdiff_t>(next);
   const auto end_at = lines.begin() + static_cast<std::ptrdiff_t>(end);
   file.quoted.assign(std::make_move_iterator(begin_at), std::make_move_iterator(end_at));

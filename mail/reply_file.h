@@ -56,11 +56,12 @@ struct MarkedFile {
   // empty line, or nothing.
   std::string headers;
   MarkerFields fields;
-  // The reader's quote mark ("> ", "JR> "), taken from the first quoted line;
-  // empty when that line has none.
+  // The reader's quote mark ("> ", " JR> ", "|> "), the first unit of the
+  // first line after the marker (OuterMark); empty when that line has none.
   std::string mark;
   // The quoted lines as the reader wrote them, marks kept: the lines after
-  // the marker that start with the mark (its trailing blanks not needed).
+  // the marker that start with the mark (its trailing blanks not needed), up
+  // to the first that does not; none without a mark.
   std::vector<std::string> quoted;
   // The lines after the quote (a signature, say), as they are.
   std::vector<std::string> rest;

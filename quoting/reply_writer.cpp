@@ -64,6 +64,11 @@ std::string_view FirstCharacters(std::string_view line, int n, bool utf8) {
   return line.substr(0, at);
 }
 
+// How the engine reads the quote: the reader's own mark is its outer mark.
+ShapeOptions ShapeOf(const QuoteSource& quote, bool utf8) {
+  return ShapeOptions{.utf8 = utf8, .outer_mark = quote.mark.value_or(std::string_view{})};
+}
+
 std::span<const std::string> FirstOf(std::span<const std::string> lines, std::size_t n) {
   return lines.first(std::min(lines.size(), n));
 }
@@ -90,8 +95,7 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
 std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
                                          const ReplySettings& settings) {
   const QuoteShape shape = ShapeForStyle(settings.shape, QuoteStyle::kWindow);
-  const MessageLines lines =
-      ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()), shape, utf8);
+  const MessageLines lines = ShapeQuote(QuoteLines(quote.lines), shape, ShapeOf(quote, utf8));
   return WindowRows(lines, WindowFraming{.classic = Cuts(shape, quote), .mark = quote.mark}, utf8);
 }
 
@@ -106,12 +110,12 @@ void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const
   WriteHeader(reply, style, header, settings);
   const QuoteShape shape = ShapeForStyle(settings.shape, style);
   const bool cut = Cuts(shape, quote);
-  for (const std::string& line :
-       ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()), shape, charset.utf8)) {
-    reply.WriteText(cut ? FirstCharacters(line, shape.width, charset.utf8)
-                        : std::string_view(line));
-    reply.EndLine();
-  }
+  ShapeQuote(QuoteLines(quote.lines), shape, ShapeOf(quote, charset.utf8),
+             [&](std::string_view line) {
+               reply.WriteText(cut ? FirstCharacters(line, shape.width, charset.utf8) : line);
+               reply.EndLine();
+               return true;
+             });
 }
 
 void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
@@ -125,12 +129,14 @@ void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
   }
   WriteHeader(screen, style, header, settings);
   if (style == QuoteStyle::kNone) screen.EndLine();
-  const MessageLines lines = ShapeQuote(MessageLines(quote.lines.begin(), quote.lines.end()),
-                                        ShapeForStyle(settings.shape, style));
-  for (const std::string& line : FirstOf(lines, kLinesPreviewed)) {
-    screen.WriteText(line);
-    screen.EndLine();
-  }
+  // Only the lines shown are shaped.
+  std::size_t shown = 0;
+  ShapeQuote(QuoteLines(quote.lines), ShapeForStyle(settings.shape, style), ShapeOf(quote, false),
+             [&](std::string_view line) {
+               screen.WriteText(line);
+               screen.EndLine();
+               return ++shown < kLinesPreviewed;
+             });
   screen.EndLine();
 }
 

@@ -182,11 +182,13 @@ class Reader {
     Settings& s = read_.settings;
     if (key == "long-lines") {
       const std::string word = Lower(value);
-      if (word == "cut" || word == "wrap") {
-        s.reply.shape.long_lines = word == "cut" ? LongLines::kCut : LongLines::kWrap;
+      if (word == "cut" || word == "wrap" || word == "reflow") {
+        s.reply.shape.long_lines = word == "cut"    ? LongLines::kCut
+                                   : word == "wrap" ? LongLines::kWrap
+                                                    : LongLines::kReflow;
         s.long_lines_given = true;
       } else {
-        Problem("long-lines is cut or wrap, not " + Quoted(value));
+        Problem("long-lines is cut, wrap or reflow, not " + Quoted(value));
       }
     } else if (key == "width") {
       int width = 0;

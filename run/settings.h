@@ -10,8 +10,9 @@
 
 namespace parrotly {
 
-// Long quoted lines: cut at the width, or wrapped at word boundaries.
-enum class LongLines { kCut, kWrap };
+// Long quoted lines: cut at the width, wrapped at word boundaries one by
+// one, or each paragraph's lines joined and filled to the width.
+enum class LongLines { kCut, kWrap, kReflow };
 
 // The parts of the quote that may be left out, each on its own setting.
 struct QuoteTrims {

@@ -67,6 +67,53 @@ TEST(DecodeUtf8, TheCodeAndLengthOfTheFirstCharacter) {
   }
 }
 
+TEST(DisplayColumns, TabsWideAndCombiningCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool utf8;
+    std::size_t start;
+    std::size_t columns;
+  };
+  const Case cases[] = {
+      {"ASCII, one a byte", "abc", true, 0, 3},
+      {"a tab to the next multiple of 8", "a\tb", true, 0, 9},
+      {"a tab from a later column", "\t", true, 5, 8},
+      {"a tab right on a stop goes a whole stop", "\t", true, 8, 16},
+      {"a two-byte letter is one column", "caf\xc3\xa9", true, 0, 4},
+      {"the same bytes in an 8-bit charset", "caf\xc3\xa9", false, 0, 5},
+      {"CJK ideographs are two columns", "\xe6\x97\xa5\xe6\x9c\xac", true, 0, 4},
+      {"fullwidth forms are two", "\xef\xbc\xa1", true, 0, 2},
+      {"Hangul syllables are two", "\xea\xb0\x80", true, 0, 2},
+      {"an emoji is two", "\xf0\x9f\xa6\x9c", true, 0, 2},
+      {"a combining acute is none", "e\xcc\x81", true, 0, 1},
+      {"a zero-width joiner is none",
+       "a\xe2\x80\x8d"
+       "b",
+       true, 0, 2},
+      {"a tab after a wide character counts its two", "\xe6\x97\xa5\t", true, 0, 8},
+      {"a byte that starts no character is one", "\xff\xfe", true, 0, 2},
+      {"a cut character is one a byte", "\xe6\x97", true, 0, 2},
+      {"box lines are one", "\xe2\x95\x90", true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DisplayColumns(c.text, c.utf8, c.start), c.columns);
+  }
+}
+
+TEST(CharacterColumns, TheEdgesOfTheRanges) {
+  EXPECT_EQ(CharacterColumns(U'\u10FF'), 1);
+  EXPECT_EQ(CharacterColumns(U'\u1100'), 2);  // Hangul Jamo initial consonants
+  EXPECT_EQ(CharacterColumns(U'\u115F'), 2);
+  EXPECT_EQ(CharacterColumns(U'\u1160'), 0);  // the vowels that join them
+  EXPECT_EQ(CharacterColumns(U'\u3000'), 2);  // the ideographic space
+  EXPECT_EQ(CharacterColumns(U'\u00AD'), 1);  // the soft hyphen shows
+  EXPECT_EQ(CharacterColumns(U'\u0300'), 0);
+  EXPECT_EQ(CharacterColumns(U'\U00020000'), 2);
+  EXPECT_EQ(CharacterColumns(U'\U0010FFFF'), 1);
+}
+
 TEST(VisibleText, AMessageLineIsOneLine) {
   EXPECT_EQ(MessageLine("parrotly-mm", "cannot read a\nb\x1b"),
             "parrotly-mm: cannot read a\\012b\\033\n");

@@ -18,39 +18,6 @@ QuoteShape Trim(QuoteTrims trims) {
   return {.trims = trims};
 }
 
-TEST(SplitMark, MarksAndDepths) {
-  struct Case {
-    const char* line;
-    const char* mark;
-    int depth;
-  };
-  const std::vector<Case> cases = {
-      {"> text", "> ", 1},
-      {">text", ">", 1},
-      {">> text", ">> ", 2},
-      {"> > text", "> > ", 2},
-      {" JR> text", " JR> ", 1},
-      {"JR> MK> text", "JR> MK> ", 2},
-      {" JR>> text", " JR>> ", 2},
-      {"   > deep blanks", "   > ", 1},
-      {"    > four blanks", "", 0},
-      {"plain text", "", 0},
-      {"a > b", "", 0},
-      {"ABCDE> five letters", "", 0},
-      {"jr> lower case", "", 0},
-      {">", ">", 1},
-      {"", "", 0},
-      {">  two blanks", "> ", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const MarkedLine marked = SplitMark(c.line);
-    EXPECT_EQ(marked.mark, c.mark);
-    EXPECT_EQ(marked.depth, c.depth);
-    EXPECT_EQ(std::string(marked.mark) + std::string(marked.text), c.line);
-  }
-}
-
 struct ShapeCase {
   const char* name;
   QuoteShape shape;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parrotly {
@@ -73,6 +74,17 @@ TEST(ReadSettings, AnEmptyFileIsTheClassicSettings) {
   EXPECT_TRUE(read.settings.reply.own_styles.empty());
 }
 
+TEST(ReadSettings, LongLinesTakesCutWrapAndReflow) {
+  const std::pair<const char*, LongLines> cases[] = {
+      {"cut", LongLines::kCut}, {"Wrap", LongLines::kWrap}, {"REFLOW", LongLines::kReflow}};
+  for (const auto& [word, long_lines] : cases) {
+    SCOPED_TRACE(word);
+    const SettingsRead read = ReadSettings(std::string("long-lines = ") + word + "\n", kFile);
+    EXPECT_EQ(read.problems, std::vector<SettingsProblem>{});
+    EXPECT_EQ(read.settings.reply.shape.long_lines, long_lines);
+  }
+}
+
 // Each line that cannot be read is one problem with its line number; the
 // lines around it are still taken.
 TEST(ReadSettings, NamesEachLineItCannotRead) {
@@ -91,7 +103,7 @@ TEST(ReadSettings, NamesEachLineItCannotRead) {
       {"unknown key", "colour = red\nwidth = 62\n", Problems({{1, "unknown setting \"colour\""}}),
        62},
       {"long-lines neither cut nor wrap", "long-lines = fold\n",
-       Problems({{1, "long-lines is cut or wrap, not \"fold\""}})},
+       Problems({{1, "long-lines is cut, wrap or reflow, not \"fold\""}})},
       {"width not a number", "width = 7O\n",
        Problems({{1, "width is a number from 20 to 999, not \"7O\""}})},
       {"width too small", "width = 19\n",
