@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build program demo demo-mm test deps deps-build asan lint clean install fuzz-build \
-	fuzz bench windows deb
+.PHONY: all build program demo demo-mm test deps deps-build asan lint format format-check clean \
+	install fuzz-build fuzz bench windows deb
 
 JOBS ?= $(shell nproc)
 
@@ -66,10 +66,21 @@ bench: program
 	@cmake --build --preset default -j $(JOBS) --target parrotly_bench
 	@bash bench/bench.sh
 
-# Static checks (clang-tidy, cppcheck); not part of make test.
+# Static checks (clang-tidy, cppcheck); not part of make test, but CI fails
+# on a finding.
 lint: build
 	@bash scripts/install-deps.sh test clang-tidy cppcheck
 	@bash scripts/lint.sh
+
+# The root .clang-format over every C++ file: format-check fails on a file it
+# would change (as CI does), format changes them in place.
+format-check:
+	@bash scripts/install-deps.sh build clang-format
+	@bash scripts/format.sh check
+
+format:
+	@bash scripts/install-deps.sh build clang-format
+	@bash scripts/format.sh fix
 
 install: program
 	cmake --install build $(if $(PREFIX),--prefix $(PREFIX))

@@ -126,8 +126,8 @@ void TextScreen::WriteCharacters(std::string_view text) {
 }
 
 void TextScreen::Fit(std::size_t length) {
-  const auto room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
-  if (length > room && column_ != 1) EndLine();
+  const int room = kScreenColumns - column_ + 1;
+  if (length > static_cast<std::size_t>(room) && column_ != 1) EndLine();
 }
 
 void TextScreen::WriteText(std::string_view text) {

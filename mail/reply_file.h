@@ -31,7 +31,7 @@ namespace parrotly::mail {
 
 // Longer files go to the editor untouched: a reply is a few kilobytes, and
 // the whole file is held in memory.
-inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxFileBytes = std::size_t{4} * 1024 * 1024;
 
 struct MarkerFields {
   std::string from;

@@ -20,7 +20,7 @@ class TerminalDisplay : public Display {
   // fd -1 shows nothing: the model still runs.
   explicit TerminalDisplay(int fd, TerminalTraits traits = {}, GlyphTable glyphs = {},
                            TerminalGuard* guard = nullptr)
-      : fd_(fd), guard_(guard), renderer_(traits, std::move(glyphs)) {}
+      : fd_(fd), guard_(guard), renderer_(std::move(traits), std::move(glyphs)) {}
 
   void Present(const TextScreen& screen) override;
   void Beep() override { ++pending_beeps_; }

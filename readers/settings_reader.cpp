@@ -53,6 +53,7 @@ std::string Quoted(std::string_view text) {
 
 struct FieldName {
   std::string_view name;
+  // cppcheck-suppress unusedStructMember
   TemplateField field;
 };
 constexpr FieldName kFields[] = {

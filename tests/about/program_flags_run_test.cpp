@@ -32,7 +32,7 @@ constexpr Program kPrograms[] = {
 
 // What the terminal shows of text written with LF ends (the line discipline
 // turns each into CR LF).
-std::string OnTerminal(std::string text) {
+std::string OnTerminal(const std::string& text) {
   std::string shown;
   for (const char c : text) {
     if (c == '\n') shown += '\r';
@@ -132,9 +132,9 @@ TEST(ProgramVersion, IsTheSameEverywhere) {
   ASSERT_TRUE(std::regex_search(changelog, match, std::regex("^parrotly \\(([^)]*)\\)")))
       << "debian/changelog has no entry";
   EXPECT_EQ(match[1].str(), PARROTLY_PROJECT_VERSION) << "debian/changelog's latest entry";
-  for (const char* page : {"parrotly.1", "parrotly.conf.5", "multimail/parrotly-mm.1",
-                           "mail/parrotly-mail.1",
-                           "tools/parrotly-where.1", "tools/parrotly-edit.1"}) {
+  for (const char* page :
+       {"parrotly.1", "parrotly.conf.5", "multimail/parrotly-mm.1", "mail/parrotly-mail.1",
+        "tools/parrotly-where.1", "tools/parrotly-edit.1"}) {
     SCOPED_TRACE(page);
     const std::string text = read(page);
     ASSERT_TRUE(std::regex_search(text, match, std::regex("\\.TH [^\\n]* \"Parrotly ([^\"]*)\"")));

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "tests/support/host_file_system.h"
 #include "tests/support/failure_of.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {

@@ -37,8 +37,8 @@ std::string SettingsWithAMistake() {
 }
 
 const std::vector<std::string> kSigned = {
-    " JR> Last week you asked what the flock on my balcony eats once the frost sets in, so "
-    "here is the whole list.",
+    (" JR> Last week you asked what the flock on my balcony eats once the frost sets in, so "
+     "here is the whole list."),
     " JR> They like sunflower seeds best.",
     " JR> ",
     " JR> -- ",

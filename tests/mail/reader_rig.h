@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // A shipped snippet from examples/.
 inline std::string Snippet(std::string_view name) {
-  const std::string text = ReadFile(fs::path(PARROTLY_SOURCE_DIR) / "examples" / name);
+  std::string text = ReadFile(fs::path(PARROTLY_SOURCE_DIR) / "examples" / name);
   EXPECT_FALSE(text.empty()) << "no examples/" << name;
   return text;
 }
@@ -42,7 +42,7 @@ inline const std::string kAnswer = "Caf\xc3\xa9 it is.\n";
 // can lag behind the reader's clock at a second's turn. So the save is dated
 // ten seconds back: unequal, and not later than what the reader does next.
 inline fs::path WriteEditor(const TempDir& dir) {
-  const fs::path path =
+  fs::path path =
       dir.Write("editor.sh", "#!/bin/sh\ncp \"$1\" '" + (dir.path() / "seen.txt").string() +
                                  "'\nprintf 'Caf\\303\\251 it is.\\n' >> \"$1\"\n"
                                  "touch -m -d \"@$(($(date +%s) - 10))\" \"$1\"\n");
@@ -52,7 +52,7 @@ inline fs::path WriteEditor(const TempDir& dir) {
 
 // An editor that keeps a copy of what it was given and saves nothing.
 inline fs::path WriteLooker(const TempDir& dir) {
-  const fs::path path =
+  fs::path path =
       dir.Write("editor.sh", "#!/bin/sh\ncp \"$1\" '" + (dir.path() / "seen.txt").string() + "'\n");
   fs::permissions(path, fs::perms::owner_all);
   return path;
@@ -60,7 +60,7 @@ inline fs::path WriteLooker(const TempDir& dir) {
 
 // A program that keeps what it is given on standard input in the file.
 inline fs::path WriteKeeper(const TempDir& dir, std::string_view name, const fs::path& kept) {
-  const fs::path path = dir.Write(name, "#!/bin/sh\ncat > '" + kept.string() + "'\n");
+  fs::path path = dir.Write(name, "#!/bin/sh\ncat > '" + kept.string() + "'\n");
   fs::permissions(path, fs::perms::owner_all);
   return path;
 }

@@ -175,7 +175,8 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
   };
   MarkedReply long_reply;
   long_reply.from = std::string(70, 'N');
-  for (int i = 0; i < 205; ++i) long_reply.lines.push_back(std::string(80, 'a' + i % 26));
+  for (int i = 0; i < 205; ++i)
+    long_reply.lines.push_back(std::string(80, static_cast<char>('a' + i % 26)));
   const Case cases[] = {
       {"control bytes", Reply()},
       {"CRs", MarkedReply{"A\rB", "T", "S\r", "", {"ends\r", "\rstarts", "mid\rdle\r\r", "x"}}},

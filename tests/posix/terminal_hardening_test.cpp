@@ -206,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(TerminalHardening, AtAWait, ::testing::ValuesIn(kWaitPo
 // at each wait point: one test each, so they run side by side.
 struct FatalSignal {
   int signal_number;
+  // cppcheck-suppress unusedStructMember
   bool crash;  // a sanitizer may turn it into its own report's abort
 };
 

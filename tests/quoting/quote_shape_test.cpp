@@ -107,8 +107,8 @@ TEST(ShapeQuote, Cases) {
        Trim({.kludges = true}),
        {"\x01MSGID: 7:314/159 1234", "Hi", "PATH: in the text", "Bye", "SEEN-BY: 314/159",
         "\x01PATH: 314/159",
-        "> \x01"
-        "CHRS: CP437"},
+        ("> \x01"
+         "CHRS: CP437")},
        {"Hi", "PATH: in the text", "Bye"}},
       {"the closing block left whole when its trims are off",
        Trim({.origin = true}),

@@ -19,7 +19,7 @@ TemplatePiece Field(TemplateField field) {
 }
 const TemplatePiece kEnd{TemplateField::kLineEnd, {}};
 
-std::vector<SettingsProblem> Problems(std::vector<std::pair<int, std::string>> lines) {
+std::vector<SettingsProblem> Problems(const std::vector<std::pair<int, std::string>>& lines) {
   std::vector<SettingsProblem> problems;
   for (auto& [line, why] : lines) problems.push_back({kFile, line, why});
   return problems;

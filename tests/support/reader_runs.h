@@ -25,8 +25,8 @@ namespace parrotly::testing {
 inline const std::vector<std::string> kSignedMessage = {
     "Hi Marta,",
     "",
-    "Last week you asked what the flock on my balcony eats once the frost sets in, so here is "
-    "the whole list, as promised, line by line.",
+    ("Last week you asked what the flock on my balcony eats once the frost sets in, so here is "
+     "the whole list, as promised, line by line."),
     "They like sunflower seeds best.",
     "Joe",
     "-- ",

@@ -18,8 +18,10 @@ file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test
 # Left out: what tests the POSIX back end, runs a program on a
 # pseudo-terminal or reads bytes with libvterm, told by its folder or by what
 # it includes, the MultiMail and mail front ends, POSIX programs of their
-# own (multimail/, mail/), and the scripts' tests, which run bash.
+# own (multimail/, mail/), the scripts' tests, which run bash, and the code
+# map's, a look at the source tree.
 list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail|scripts)/")
+list(FILTER all_tests EXCLUDE REGEX "/tests/code_map_test\\.cpp$")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX
