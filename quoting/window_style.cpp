@@ -78,8 +78,8 @@ void AddRows(std::string_view line, bool utf8, std::vector<std::string>& rows) {
     if (row.size() < rest.size()) {
       // Broken after the last blank near the row's end, the blank kept.
       const auto blank = row.find_last_of(' ');
-      int after = 0;
       if (blank != std::string_view::npos && blank + 1 < row.size()) {
+        int after = 0;
         FirstColumns(row.substr(blank + 1), kWindowTextWidth, utf8, after);
         if (after <= kBreakReach) row = row.substr(0, blank + 1);
       }
