@@ -14,6 +14,28 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  return bytes;
+}
+
+std::string_view LineEndOf(std::string_view bytes) {
+  const std::size_t end = bytes.find_first_of("\r\n");
+  if (end == std::string_view::npos || bytes[end] == '\n') return "\n";
+  return bytes.substr(end + 1).starts_with('\n') ? "\r\n" : "\r";
+}
+
+std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end) {
+  if (end != "\r") return SplitLines(bytes);
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t at = bytes.find('\r');
+    lines.emplace_back(bytes.substr(0, at));
+    bytes.remove_prefix(at == std::string_view::npos ? bytes.size() : at + 1);
+  }
+  return lines;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::size_t size = 0;
   for (const auto& line : lines) size += line.size() + 1;

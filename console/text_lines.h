@@ -16,4 +16,16 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // The lines joined with a LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The byte-order mark a UTF-8 text may start with; the text starts after it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+std::string_view WithoutByteOrderMark(std::string_view bytes);
+
+// The line end a text uses, taken from its first: "\r\n", "\r" (an old Mac
+// editor's) or "\n"; "\n" when it has none.
+std::string_view LineEndOf(std::string_view bytes);
+
+// The lines of a text whose line end is end (LineEndOf): at each lone CR for
+// "\r"; else as SplitLines.
+std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end);
+
 }  // namespace parrotly

@@ -39,7 +39,7 @@ void LineSink::TabTo(int column) {
 }
 
 void LineSink::EndLine() {
-  Put("\n");
+  Put(line_end_);
   column_.Advance("\r");
 }
 

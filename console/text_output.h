@@ -38,13 +38,15 @@ class FileColumn {
   std::uint8_t at_ = 0;
 };
 
-// The lines of a reply as a front end hands them on, each ended by LF, put
-// out piece by piece (Put) so that a reply need never be held whole. Tabs
+// The lines of a reply as a front end hands them on, each ended by LF (or the
+// line end given: a file's own, CR LF or CR), put out piece by piece (Put) so
+// that a reply need never be held whole. Tabs
 // count columns as in a file; in UTF-8 text a character of several bytes is
 // one column, so the Window box lines up in the bytes of either charset.
 class LineSink : public TextOutput {
  public:
-  explicit LineSink(bool utf8) : utf8_(utf8) {}
+  explicit LineSink(bool utf8, std::string_view line_end = "\n")
+      : utf8_(utf8), line_end_(line_end) {}
   void WriteText(std::string_view text) override;
   void TabTo(int column) override;
   void EndLine() override;
@@ -54,13 +56,15 @@ class LineSink : public TextOutput {
 
  private:
   bool utf8_;
+  std::string line_end_;
   FileColumn column_;
 };
 
 // A LineSink into a string, for a reply made in memory.
 class StringSink : public LineSink {
  public:
-  explicit StringSink(bool utf8 = false) : LineSink(utf8) {}
+  explicit StringSink(bool utf8 = false, std::string_view line_end = "\n")
+      : LineSink(utf8, line_end) {}
   std::string& text() { return text_; }
 
  private:

@@ -40,7 +40,7 @@ void WriteReplyFile(TextOutput& sink, std::optional<QuoteStyle> style, const Mar
 std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
                          const ReplyNames& names, const ReplyCharset& charset,
                          const ReplySettings& settings) {
-  StringSink sink(charset.utf8);
+  StringSink sink(charset.utf8, file.line_end);
   WriteReplyFile(sink, style, file, names, charset, settings);
   return std::move(sink.text());
 }

@@ -18,14 +18,15 @@ namespace parrotly::mail {
 // whole (a mail reply never loses quoted text).
 QuoteSource QuoteOf(const MarkedFile& file);
 
-// The whole file in the style, written into sink (LF line ends); none: the
+// The whole file in the style, written into sink (its lines ended as the sink
+// ends them: with the file's own line_end for the file); none: the
 // ordinary attribution ("On DATE, NAME wrote:", "NAME wrote:" without a date)
 // above the quote as it was. charset: the file's.
 void WriteReplyFile(TextOutput& sink, std::optional<QuoteStyle> style, const MarkedFile& file,
                     const ReplyNames& names, const ReplyCharset& charset,
                     const ReplySettings& settings = {});
 
-// The same, as one text.
+// The same, as one text with the file's own line end.
 std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
                          const ReplyNames& names, const ReplyCharset& charset,
                          const ReplySettings& settings = {});

@@ -74,29 +74,43 @@ bool IsFieldLine(std::string_view line) {
   return true;
 }
 
-// The offset where the marker line starts: 0 when the file starts with it,
-// after the header block's empty line when it follows one; none otherwise.
-std::optional<std::size_t> MarkerStart(std::string_view bytes) {
-  std::size_t at = 0;
+// The line that starts at offset at, without its end (end: LineEndOf), and
+// the offset of the next; none when no line end follows.
+struct LineAt {
+  std::string_view text;
+  std::size_t next;
+};
+std::optional<LineAt> NextLine(std::string_view bytes, std::size_t at, std::string_view end) {
+  const std::size_t found = bytes.find(end == "\r" ? '\r' : '\n', at);
+  if (found == std::string_view::npos) return std::nullopt;
+  std::string_view line = bytes.substr(at, found - at);
+  if (end != "\r" && line.ends_with('\r')) line.remove_suffix(1);
+  return LineAt{line, found + 1};
+}
+
+// The offset where the marker line starts: at the file's start (after a
+// byte-order mark) when the file starts with it, after the header block's
+// empty line when it follows one; none otherwise.
+std::optional<std::size_t> MarkerStart(std::string_view bytes, std::string_view end) {
+  std::size_t at = bytes.size() - WithoutByteOrderMark(bytes).size();
   bool first = true;
-  while (at < bytes.size()) {
-    const std::size_t end = bytes.find('\n', at);
-    if (end == std::string_view::npos) return std::nullopt;
-    std::string_view line = bytes.substr(at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (first && IsMarkerLine(line, kOpening)) return at;
-    if (line.empty()) {
+  while (const std::optional<LineAt> line = NextLine(bytes, at, end)) {
+    if (first && IsMarkerLine(line->text, kOpening)) return at;
+    if (line->text.empty()) {
       if (first) return std::nullopt;
-      const std::size_t next = end + 1;
-      std::string_view after = bytes.substr(next, bytes.find('\n', next) - next);
-      if (after.ends_with('\r')) after.remove_suffix(1);
-      if (IsMarkerLine(after, kOpening)) return next;
+      const std::optional<LineAt> after = NextLine(bytes, line->next, end);
+      const std::string_view last = bytes.substr(line->next);
+      if (after ? IsMarkerLine(after->text, kOpening) : IsMarkerLine(last, kOpening)) {
+        return line->next;
+      }
       return std::nullopt;
     }
-    const bool continuation = line.front() == ' ' || line.front() == '\t';
-    if (first ? !IsFieldLine(line) : !(continuation || IsFieldLine(line))) return std::nullopt;
+    const bool continuation = line->text.front() == ' ' || line->text.front() == '\t';
+    if (first ? !IsFieldLine(line->text) : !(continuation || IsFieldLine(line->text))) {
+      return std::nullopt;
+    }
     first = false;
-    at = end + 1;
+    at = line->next;
   }
   return std::nullopt;
 }
@@ -134,7 +148,7 @@ std::string_view WithoutReplyMarks(std::string_view subject) {
 std::string HeaderValue(std::string_view headers, std::string_view name) {
   std::string value;
   bool inside = false;
-  for (const std::string& line : SplitLines(headers)) {
+  for (const std::string& line : SplitLinesAt(WithoutByteOrderMark(headers), LineEndOf(headers))) {
     if (line.empty()) break;
     if (line.front() == ' ' || line.front() == '\t') {
       if (inside) value += " " + std::string(Trimmed(line));
@@ -210,13 +224,15 @@ ReplyNames NamesOf(const MarkedFile& file) {
 }
 
 ReplyParse ParseReplyFile(std::string_view bytes) {
-  const std::optional<std::size_t> start = MarkerStart(bytes);
+  const std::string_view line_end = LineEndOf(bytes);
+  const std::optional<std::size_t> start = MarkerStart(bytes, line_end);
   if (!start) return {};
 
   ReplyParse parse;
   MarkedFile& file = parse.file;
   file.headers = std::string(bytes.substr(0, *start));
-  std::vector<std::string> lines = SplitLines(bytes.substr(*start));
+  file.line_end = std::string(line_end);
+  std::vector<std::string> lines = SplitLinesAt(bytes.substr(*start), line_end);
 
   std::array<bool, kFields.size()> seen{};
   std::size_t next = 1;

@@ -65,6 +65,9 @@ struct MarkedFile {
   std::vector<std::string> quoted;
   // The lines after the quote (a signature, say), as they are.
   std::vector<std::string> rest;
+  // The file's own line end ("\n", "\r\n" or "\r"), which the reply's lines
+  // get too.
+  std::string line_end = "\n";
 };
 
 struct ReplyParse {
@@ -79,9 +82,12 @@ struct ReplyParse {
   std::string problem;
 };
 
-// Lines end at LF; a CR right before a LF belongs to the line end. The marker
-// lines may have blanks after them. One empty line right after "@@END" is
-// the attribution's own line end and not part of the quote.
+// The file's lines end as its first line does (LineEndOf): at LF, a CR right
+// before a LF belonging to the line end, or at a lone CR in a file of old Mac
+// line ends. A UTF-8 byte-order mark before the first line is passed over and
+// kept in headers. The marker lines may have blanks after them. One empty
+// line right after "@@END" is the attribution's own line end and not part of
+// the quote.
 ReplyParse ParseReplyFile(std::string_view bytes);
 
 // The names the styles take. The author: @FROM, else @ADDR, else the reply's

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/text_lines.h"
 #include "console/visible_text.h"
 
 namespace parrotly {
@@ -300,7 +301,7 @@ std::vector<TemplatePiece> ReadTemplate(std::string_view text, std::string& why)
 }
 
 SettingsRead ReadSettings(std::string_view bytes, std::string_view file) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = WithoutByteOrderMark(bytes);
   Reader reader(file);
   int number = 0;
   while (!bytes.empty()) {

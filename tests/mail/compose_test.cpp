@@ -79,6 +79,23 @@ TEST(MailCompose, EachStyleGoesWhereTheMarkerWas) {
   }
 }
 
+// The reply keeps the file's own line ends and its byte-order mark: only
+// the marker changes.
+TEST(MailCompose, KeepsTheFilesLineEndsAndByteOrderMark) {
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"CR alone", "From: Marta <m@x>\r\r@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r\r> Hi\r\rme\r",
+       "From: Marta <m@x>\r\rQuoting Joe in a message to Marta, re: Tea\r\r> Hi\r\rme\r"},
+      {"CR LF", "@@PARROTLY\r\n@FROM Joe\r\n@SUBJ Tea\r\n@@END\r\n> Hi\r\n",
+       "Quoting Joe in a message to , re: Tea\r\n\r\n> Hi\r\n"},
+      {"a BOM", "\xEF\xBB\xBF@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@@END\n> Hi\n",
+       "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n"},
+  };
+  for (const auto& [name, file, reply] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Compose(QuoteStyle::kSimple, file), reply);
+  }
+}
+
 TEST(MailCompose, TheOrdinaryAttributionWithoutADate) {
   EXPECT_EQ(Compose(std::nullopt, "@@PARROTLY\n@FROM Joe\n@@END\n> hi\n"), "Joe wrote:\n> hi\n");
 }

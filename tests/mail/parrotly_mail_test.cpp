@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"Which style?", "4"},
                                      {"Is this the style you want?", kInterrupt}},
                            .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+                      // Old Mac line ends and a byte-order mark: the marker is seen, and
+                      // the file keeps its line end and its mark.
+                      Case{.name = "LineEndsOfCrAlone",
+                           .file = "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
+                           .steps = kPickSimple,
+                           .after = "Quoting Joe in a message to , re: Tea\r\r> Hi\r" + kTyped},
+                      Case{.name = "AByteOrderMark",
+                           .file = "\xEF\xBB\xBF" + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .after = "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n" +
+                                    kTyped},
                       Case{.name = "NoMarker",
                            .file = kHeaders + "Hello\n",
                            .after = kHeaders + "Hello\n" + kTyped},

@@ -196,6 +196,71 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
   }
 }
 
+// The marker is read by the settings file's rules for line ends and a
+// byte-order mark: a file of old Mac line ends (CR alone), and a UTF-8 BOM
+// before "@@PARROTLY" or before the header block. The BOM stays in the
+// headers and the file's line end is kept for the reply.
+TEST(MailReplyFile, SeesTheMarkerThroughEveryLineEndAndAByteOrderMark) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string headers;
+    std::string line_end;
+    std::vector<std::string> quoted;
+    std::vector<std::string> rest;
+    std::string addressee = "";  // from the From: header
+  } cases[] = {
+      {"CR alone, after a header block",
+       "From: Marta <m@x>\rSubject: Re: Tea\r\r@@PARROTLY\r@FROM Joe\r@@END\r\r> Hi\r> "
+       "there\r\rme\r",
+       "From: Marta <m@x>\rSubject: Re: Tea\r\r",
+       "\r",
+       {"> Hi", "> there"},
+       {"", "me"},
+       "Marta"},
+      {"CR alone, the marker first",
+       "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
+       "",
+       "\r",
+       {"> Hi"},
+       {}},
+      {"a BOM before the marker",
+       "\xEF\xBB\xBF@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@@END\n> Hi\n",
+       "\xEF\xBB\xBF",
+       "\n",
+       {"> Hi"},
+       {}},
+      {"a BOM and CR alone",
+       "\xEF\xBB\xBF@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
+       "\xEF\xBB\xBF",
+       "\r",
+       {"> Hi"},
+       {}},
+      {"a BOM before the header block, CR LF ends",
+       "\xEF\xBB\xBF"
+       "From: Marta <m@x>\r\nSubject: Tea\r\n\r\n@@PARROTLY\r\n@FROM Joe\r\n@@END\r\n> "
+       "Hi\r\n",
+       "\xEF\xBB\xBF"
+       "From: Marta <m@x>\r\nSubject: Tea\r\n\r\n",
+       "\r\n",
+       {"> Hi"},
+       {},
+       "Marta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyParse parse = ParseReplyFile(c.file);
+    ASSERT_EQ(parse.status, ReplyParse::Status::kMarked) << parse.problem;
+    EXPECT_EQ(parse.file.headers, c.headers);
+    EXPECT_EQ(parse.file.line_end, c.line_end);
+    EXPECT_EQ(parse.names.author, "Joe");
+    EXPECT_EQ(parse.names.subject, "Tea");
+    EXPECT_EQ(parse.names.addressee, c.addressee);
+    EXPECT_EQ(parse.file.quoted, c.quoted);
+    EXPECT_EQ(parse.file.rest, c.rest);
+  }
+}
+
 TEST(MailReplyFile, KeepsTheOriginalSubjectAsItWas) {
   // A subject the original had with its own "Re:" keeps it; only the one the
   // reader put before the reply's subject goes.
