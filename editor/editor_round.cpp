@@ -17,6 +17,7 @@
 #include "editor/charset_conversion.h"
 #include "posix/file_replacement.h"
 #include "posix/posix_io.h"
+#include "posix/terminal_guard.h"
 
 namespace parrotly::editor {
 
@@ -119,14 +120,7 @@ class SignalNotes {
   // Ends the run by the stop that came, with its default action, as it
   // would have without the round.
   void EndByStop() {
-    const int stop = stopped_by();
-    if (stop == 0) return;
-    std::signal(stop, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, stop);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(stop);
+    if (const int stop = stopped_by(); stop != 0) EndBySignal(stop);
   }
 
  private:

@@ -33,6 +33,7 @@
 #include "posix/posix_environment.h"
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
+#include "posix/terminal_guard.h"
 
 namespace {
 
@@ -105,12 +106,22 @@ std::string ToUtf8(std::string_view text, IconvConverter& converter) {
   return out;
 }
 
+// The style picked. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the
+// run once the terminal is back, as it does while the editor runs: the file
+// as the reader wrote it, and no editor on a terminal that may have gone.
 std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown, const ReplySettings& settings) {
-  // In the alternate screen, as the readers are: their screen comes back
-  // afterwards and while the job is stopped.
-  PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines, shown.box,
-                   &shown.window_rows, settings);
+  int stop = 0;
+  std::optional<QuoteStyle> style;
+  {
+    // In the alternate screen, as the readers are: their screen comes back
+    // afterwards and while the job is stopped.
+    PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+    style = PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines, shown.box,
+                      &shown.window_rows, settings);
+    stop = platform.stop_signal();
+  }
+  if (stop != 0) EndBySignal(stop);
+  return style;
 }
 
 // The editor on the file as it is.

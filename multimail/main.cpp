@@ -35,6 +35,7 @@
 #include "posix/posix_environment.h"
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
+#include "posix/terminal_guard.h"
 
 namespace {
 
@@ -167,12 +168,22 @@ int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told,
   return 0;
 }
 
+// The style picked. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the
+// run once the terminal is back, as it does while the editor runs: MultiMail's
+// file as it was, and no editor on a terminal that may have gone.
 std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, const ReplyCharset& charset,
                                          const ReplySettings& settings) {
-  // In the alternate screen, as MultiMail itself is: what was there before
-  // comes back afterwards and while the job is stopped.
-  PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
-  return PickStyle(platform.display(), platform.keyboard(), shown, charset, settings);
+  int stop = 0;
+  std::optional<QuoteStyle> style;
+  {
+    // In the alternate screen, as MultiMail itself is: what was there before
+    // comes back afterwards and while the job is stopped.
+    PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+    style = PickStyle(platform.display(), platform.keyboard(), shown, charset, settings);
+    stop = platform.stop_signal();
+  }
+  if (stop != 0) EndBySignal(stop);
+  return style;
 }
 
 MarkedReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {

@@ -69,6 +69,10 @@ class PosixPlatform : public Platform {
   StandardOutput& standard_error() override { return error_output_; }
   bool console_in_and_out() const override { return console_in_and_out_; }
   const Environment& environment() const override { return environment_; }
+  // The stop signal (SIGTERM, SIGHUP, SIGQUIT) that came while the platform
+  // stood; 0 for none. A front end ends by it once the terminal is back
+  // (EndBySignal).
+  int stop_signal() const { return guard_->StopSignal(); }
 
  private:
   // A stop signal came, or the terminal has gone: the file system then ends

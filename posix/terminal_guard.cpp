@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +17,7 @@ namespace {
 
 // The state the signal handlers reach. Set before the handlers are installed
 // and cleared after they are removed, so a handler never sees it half made.
-volatile std::sig_atomic_t g_stop_requested = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;  // the stop signal's number
 volatile std::sig_atomic_t g_interrupted = 0;
 volatile std::sig_atomic_t g_suspend_requested = 0;
 volatile std::sig_atomic_t g_continued = 0;
@@ -87,7 +88,7 @@ void OnWakeSignal(int signal_number) {
   const int saved_errno = errno;
   switch (ActionOf(signal_number)) {
     case Action::kStop:
-      g_stop_requested = 1;
+      g_stop_requested = signal_number;
       break;
     case Action::kInterrupt:
       g_interrupted = 1;
@@ -288,6 +289,25 @@ void TerminalGuard::DrainWakeUps() const {
 
 bool TerminalGuard::StopRequested() const {
   return g_stop_requested != 0;
+}
+
+int TerminalGuard::StopSignal() const {
+  return g_stop_requested;
+}
+
+void EndBySignal(int signal_number) {
+  if (signal_number == SIGQUIT) {
+    // A quit that was asked for is no crash: no core dump in the reader's folder.
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  std::signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);  // a signal whose default action does not end the process
 }
 
 bool TerminalGuard::TakeInterrupt() const {

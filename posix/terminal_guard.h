@@ -47,6 +47,8 @@ class TerminalGuard {
   void DrainWakeUps() const;
   // A stop signal has arrived.
   bool StopRequested() const;
+  // The stop signal that arrived last (SIGTERM, SIGHUP, SIGQUIT); 0 for none.
+  int StopSignal() const;
   // SIGINT arrived since the last call.
   bool TakeInterrupt() const;
   // A stop of the job was asked for from outside (SIGTSTP, SIGTTIN, SIGTTOU).
@@ -89,5 +91,9 @@ class TerminalGuard {
   bool restored_ = false;
   termios run_modes_{};
 };
+
+// Ends the process by the signal with its default action, as the signal would
+// have ended it without the run's handlers; a SIGQUIT leaves no core dump.
+[[noreturn]] void EndBySignal(int signal_number);
 
 }  // namespace parrotly

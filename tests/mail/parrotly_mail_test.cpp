@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -190,6 +191,44 @@ INSTANTIATE_TEST_SUITE_P(
                            .after = kCp437Window + kTyped,
                            .locale = "en_US.IBM437"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the run by that
+// signal, as it does while the editor runs: the file as the reader wrote it,
+// with its time, no editor, the terminal given back, and no core dump.
+TEST(ParrotlyMailStop, AStopAtTheMenuEndsTheRunWithoutTheEditor) {
+  for (const int stop : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(stop);
+    TempDir dir;
+    const std::string file = kHeaders + kMarker + "> Hi\n";
+    const fs::path reply = dir.Write("reply.txt", file);
+    const timespec written{1700000000, 123456789};
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, reply.c_str(), times, 0), 0);
+    const fs::path editor = dir.Write("vi", "#!/bin/sh\n: > \"$(dirname \"$1\")/edited\"\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    PtyTerminal t(PtyOptions()
+                      .Arguments({"VISUAL=" + editor.string(), "sh", "-c",
+                                  "ulimit -c unlimited 2>/dev/null; exec \"$0\" \"$1\"",
+                                  PARROTLY_MAIL_BINARY, reply.string()})
+                      .In(dir.path())
+                      .Binary("/usr/bin/env"));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingWithoutTimeout(); }));
+    t.Signal(stop);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.term_signal(), stop) << "exit code " << t.exit_code();
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_FALSE(t.Shows("Which style?")) << "the reader's screen did not come back";
+    EXPECT_EQ(dir.Read("reply.txt"), file);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"reply.txt", "vi"}))
+        << "the editor ran, or a core was dumped";
+    struct stat after {};
+    ASSERT_EQ(::stat(reply.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
+    EXPECT_EQ(t.error_output(), "");
+  }
+}
 
 }  // namespace
 }  // namespace parrotly::testing

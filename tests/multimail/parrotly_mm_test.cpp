@@ -525,6 +525,43 @@ TEST(ParrotlyMmFatalSignal, AtTheMenuTheNormalScreenComesBack) {
   }
 }
 
+// A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the run by that
+// signal once the terminal is back: MultiMail's file as it was, with its
+// time, and no editor.
+TEST(ParrotlyMmStop, AStopAtTheMenuEndsTheRunWithoutTheEditor) {
+  for (const int stop : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(stop);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path file = dir.Write("tmp00001.txt", kMarked);
+    const timespec written{1700000000, 123456789};
+    const timespec times[2] = {written, written};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const fs::path editor = dir.Write("vi", "#!/bin/sh\n: > \"$(dirname \"$1\")/edited\"\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    PtyOptions options = PtyOptions()
+                             .Arguments({"sh", "-c", "echo before; exec \"$0\" \"$1\"",
+                                         PARROTLY_MM_BINARY, file.string()})
+                             .In(dir.path())
+                             .Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string()).Env("VISUAL", editor.string());
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingWithoutTimeout(); }));
+    t.Signal(stop);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.term_signal(), stop) << "exit code " << t.exit_code();
+    EXPECT_TRUE(t.ModesRestored());
+    EXPECT_TRUE(t.Shows("before")) << "the normal screen did not come back";
+    EXPECT_EQ(dir.Read(file.filename()), kMarked);
+    EXPECT_FALSE(fs::exists(dir.path() / "edited")) << "the editor ran";
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
+  }
+}
+
 // An editor that cannot be run: MultiMail repaints its screen over standard
 // error at once, so the line is also shown on parrotly-mm's own screen until
 // a key comes; then MultiMail's screen is back and the file is as Parrotly
