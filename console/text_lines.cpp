@@ -29,9 +29,11 @@ std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view e
   if (end != "\r") return SplitLines(bytes);
   std::vector<std::string> lines;
   while (!bytes.empty()) {
-    const std::size_t at = bytes.find('\r');
+    const std::size_t at = bytes.find_first_of("\r\n");
     lines.emplace_back(bytes.substr(0, at));
-    bytes.remove_prefix(at == std::string_view::npos ? bytes.size() : at + 1);
+    if (at == std::string_view::npos) break;
+    const bool pair = bytes[at] == '\r' && bytes.substr(at + 1).starts_with('\n');
+    bytes.remove_prefix(at + (pair ? 2 : 1));
   }
   return lines;
 }

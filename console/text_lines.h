@@ -24,8 +24,9 @@ std::string_view WithoutByteOrderMark(std::string_view bytes);
 // editor's) or "\n"; "\n" when it has none.
 std::string_view LineEndOf(std::string_view bytes);
 
-// The lines of a text whose line end is end (LineEndOf): at each lone CR for
-// "\r"; else as SplitLines.
+// The lines of a text whose line end is end (LineEndOf): for "\r" at each CR
+// LF, lone CR and lone LF, as the settings file's lines end; else as
+// SplitLines.
 std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end);
 
 }  // namespace parrotly

@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(bytes.starts_with(file.headers), "the headers changed");
 
   std::string quote;
-  for (const auto& line : file.quoted) quote += line + "\n";
+  for (const auto& line : file.quoted) quote += line + file.line_end;
   std::string rest;
-  for (const auto& line : file.rest) rest += line + "\n";
+  for (const auto& line : file.rest) rest += line + file.line_end;
 
   for (const std::optional<QuoteStyle> style :
        {std::optional<QuoteStyle>(), std::optional(QuoteStyle::kSimple),

@@ -81,10 +81,16 @@ struct LineAt {
   std::size_t next;
 };
 std::optional<LineAt> NextLine(std::string_view bytes, std::size_t at, std::string_view end) {
-  const std::size_t found = bytes.find(end == "\r" ? '\r' : '\n', at);
+  if (end == "\r") {
+    const std::size_t found = bytes.find_first_of("\r\n", at);
+    if (found == std::string_view::npos) return std::nullopt;
+    const bool pair = bytes[found] == '\r' && bytes.substr(found + 1).starts_with('\n');
+    return LineAt{bytes.substr(at, found - at), found + (pair ? 2 : 1)};
+  }
+  const std::size_t found = bytes.find('\n', at);
   if (found == std::string_view::npos) return std::nullopt;
   std::string_view line = bytes.substr(at, found - at);
-  if (end != "\r" && line.ends_with('\r')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
   return LineAt{line, found + 1};
 }
 

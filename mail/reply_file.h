@@ -83,11 +83,10 @@ struct ReplyParse {
 };
 
 // The file's lines end as its first line does (LineEndOf): at LF, a CR right
-// before a LF belonging to the line end, or at a lone CR in a file of old Mac
-// line ends. A UTF-8 byte-order mark before the first line is passed over and
-// kept in headers. The marker lines may have blanks after them. One empty
-// line right after "@@END" is the attribution's own line end and not part of
-// the quote.
+// before a LF belonging to the line end; in a file of old Mac line ends (its
+// first a lone CR) at CR LF, CR or LF, as the settings file's do. A UTF-8 byte-order mark before
+// the first line is passed over and kept in headers. The marker lines may have blanks after them.
+// One empty line right after "@@END" is the attribution's own line end and not part of the quote.
 ReplyParse ParseReplyFile(std::string_view bytes);
 
 // The names the styles take. The author: @FROM, else @ADDR, else the reply's
