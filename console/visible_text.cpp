@@ -108,6 +108,7 @@ namespace {
 
 struct CodeRange {
   char32_t first;
+  // cppcheck-suppress unusedStructMember ; read by InRanges through std::prev
   char32_t last;
 };
 

@@ -127,6 +127,7 @@ class Trimmer {
  public:
   Trimmer(const QuoteLines& quote, const QuoteTrims& trims, std::string_view outer)
       : quote_(&quote), trims_(trims), outer_(outer), at_(quote.Begin()) {
+    // cppcheck-suppress useInitializationList ; found by the walk back below
     closing_ = quote.End();
     while (closing_ > quote.Begin()) {
       Place before = quote.Before(closing_);

@@ -29,6 +29,8 @@ namespace parrotly {
 // without a LF counts), read in place.
 class QuoteLines {
  public:
+  // Implicit, so the lines a front end holds pass as they are.
+  // cppcheck-suppress noExplicitConstructor
   QuoteLines(const MessageLines& lines);  // NOLINT(google-explicit-constructor)
   explicit QuoteLines(std::span<const std::string> lines);
   explicit QuoteLines(std::string_view text);
