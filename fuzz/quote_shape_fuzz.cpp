@@ -1,9 +1,14 @@
-// Quote shaping over arbitrary lines: wrapping keeps every word in its order
-// with the line's mark, and no wrapped line is wider than the width unless it
-// holds a single word; blank lines stay as they are; trimming only leaves
-// lines out, never changes one.
-// Input: one byte of trims (bits 0-5), one byte of width (20 + its value
-// mod 100), then the lines, apart at LF.
+// The quote engine over arbitrary lines and settings, asserting what every
+// shaped quote must hold (tests/quoting/quote_invariants.h): each line
+// holding quoted words starts with their line's mark and no word reads as
+// part of it; the words come out once each and in order but the whole lines
+// a trim names; with wrap or reflow no line that could have broken is wider
+// than the width; UTF-8 stays whole. A stream stopped early gives the first
+// lines, and the lines as one block of text shape alike.
+// Input: one byte of trims (bits 0-5) and long-lines (bits 6-7: cut, wrap,
+// reflow, reflow), one byte of width (20 + bits 0-5), UTF-8 (bit 7) and the
+// reader's own mark taken from the first line (bit 6), then the lines,
+// apart at LF.
 
 #include <cstdint>
 #include <string>
@@ -12,33 +17,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "quoting/quote_shape.h"
+#include "tests/quoting/quote_invariants.h"
 
+using parrotly::fuzzing::Broken;
 using parrotly::fuzzing::Check;
-
-namespace {
-
-std::vector<std::string> Words(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-int Columns(std::string_view text) {
-  int column = 0;
-  for (const char c : text) column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
-  return column;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -46,50 +28,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shape.trims = {static_cast<bool>(data[0] & 1),  static_cast<bool>(data[0] & 2),
                  static_cast<bool>(data[0] & 4),  static_cast<bool>(data[0] & 8),
                  static_cast<bool>(data[0] & 16), static_cast<bool>(data[0] & 32)};
-  shape.width = 20 + data[1] % 100;
-  parrotly::MessageLines lines;
+  const int mode = data[0] >> 6;
+  shape.long_lines = mode == 0   ? parrotly::LongLines::kCut
+                     : mode == 1 ? parrotly::LongLines::kWrap
+                                 : parrotly::LongLines::kReflow;
+  shape.width = 20 + (data[1] & 0x3F);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  std::vector<std::string> lines;
   std::string line;
-  for (std::size_t i = 2; i < size; ++i) {
-    if (data[i] == '\n') {
+  for (const char c : text) {
+    if (c == '\n') {
       lines.push_back(line);
       line.clear();
     } else {
-      line += static_cast<char>(data[i]);
+      line += c;
     }
   }
   lines.push_back(line);
+  const parrotly::ShapeOptions options{.utf8 = (data[1] & 0x80) != 0,
+                                       .outer_mark = (data[1] & 0x40) != 0
+                                                         ? parrotly::OuterMark(lines.front())
+                                                         : std::string_view{}};
 
-  // Trims leave lines out in order, each unchanged.
-  const parrotly::MessageLines trimmed = parrotly::ShapeQuote(lines, shape);
-  std::size_t at = 0;
-  for (const std::string& kept : trimmed) {
-    while (at < lines.size() && lines[at] != kept) ++at;
-    Check(at < lines.size(), "a trimmed quote holds only the lines it had, in order");
-    ++at;
-  }
+  const parrotly::QuoteLines quote(lines);
+  const parrotly::MessageLines shaped = parrotly::ShapeQuote(quote, shape, options);
+  const std::string broken = parrotly::testing::BrokenInvariant(lines, shaped, shape, options);
+  if (!broken.empty()) Broken(broken.c_str());
 
-  // Wrapping each line on its own keeps its words and its mark.
-  shape.trims = {};
-  shape.long_lines = parrotly::LongLines::kWrap;
-  for (const std::string& one : lines) {
-    const parrotly::MessageLines wrapped = parrotly::ShapeQuote({one}, shape);
-    Check(!wrapped.empty(), "a line gives at least one line");
-    const auto marked = parrotly::SplitMark(one);
-    if (wrapped.size() == 1) {
-      Check(wrapped[0] == one || Words(wrapped[0]) == Words(one), "a line kept keeps its words");
-      continue;
-    }
-    std::vector<std::string> words;
-    for (const std::string& part : wrapped) {
-      Check(part.starts_with(marked.mark), "each wrapped part keeps the mark");
-      const std::string_view text = std::string_view(part).substr(marked.mark.size());
-      const auto part_words = Words(text);
-      Check(!part_words.empty(), "no wrapped part is blank");
-      Check(Columns(part) <= shape.width || part_words.size() == 1,
-            "a wrapped part fits, or is one word too long for the room");
-      words.insert(words.end(), part_words.begin(), part_words.end());
-    }
-    Check(words == Words(marked.text), "wrapping keeps every word in its order");
+  // Stopped after half of them, the stream has given the first half.
+  const std::size_t wanted = shaped.size() / 2 + 1;
+  std::size_t taken = 0;
+  const bool ended = parrotly::ShapeQuote(quote, shape, options, [&](std::string_view out) {
+    Check(taken < shaped.size() && out == shaped[taken], "the stream gives the same lines");
+    return ++taken < wanted;
+  });
+  Check(ended == (shaped.size() < wanted) && taken == std::min(wanted, shaped.size()),
+        "the stream stops when the sink says so");
+
+  // The lines each ended by a LF as one block; a CR before a LF belongs to
+  // the line end, so only where no line ends in one.
+  bool cr_at_end = false;
+  for (const std::string& each : lines) cr_at_end = cr_at_end || each.ends_with('\r');
+  if (!cr_at_end) {
+    const std::string block = std::string(text) + "\n";
+    Check(parrotly::ShapeQuote(parrotly::QuoteLines(block), shape, options) == shaped,
+          "a block of text shapes as its lines");
   }
   return 0;
 }

@@ -107,4 +107,9 @@ std::string_view OuterMark(std::string_view line) {
   return line.substr(0, WithBlank(line, unit.end));
 }
 
+bool ReadsAsMark(std::string_view word) {
+  if (word.empty()) return false;
+  return SplitMark(word).depth > 0 || std::all_of(word.begin(), word.end(), IsBar);
+}
+
 }  // namespace parrotly

@@ -36,4 +36,8 @@ MarkedLine SplitMark(std::string_view line, std::string_view outer = {});
 // blank if there is one; empty when the line starts with no mark.
 std::string_view OuterMark(std::string_view line);
 
+// Whether the word, put first on a line after a mark, would read as part of
+// the mark (">", "JR>", "|", "::"): a wrapped line never starts with one.
+bool ReadsAsMark(std::string_view word);
+
 }  // namespace parrotly

@@ -257,7 +257,11 @@ class Trimmer {
 };
 
 // Fills words after a mark into lines of at most the width, handing each
-// full line on. A word wider than the room stands alone.
+// full line on. A word wider than the room stands alone. A word that would
+// read as a mark first on a line (">", "JR>") is never put there: it goes
+// down with the word before it, or stays on its line when that is the
+// line's first word, so the words a line breaks into are each such word and
+// the ones that read as marks after it.
 class Filler {
  public:
   Filler(std::size_t width, bool utf8, const QuoteSink& sink)
@@ -269,6 +273,8 @@ class Filler {
     line_.assign(mark);
     column_ = mark_columns_;
     words_ = 0;
+    breaks_ = 0;
+    break_at_ = word_at_ = mark.size();
   }
 
   // The words of one line's text; leading: its blanks before the first word
@@ -296,18 +302,34 @@ class Filler {
   bool Word(std::string_view blanks, std::string_view word) {
     const std::size_t after_blanks = DisplayColumns(blanks, utf8_, column_);
     const std::size_t after_word = DisplayColumns(word, utf8_, after_blanks);
-    if (words_ == 0 || after_word <= width_) {
+    const bool mark_like = words_ > 0 && ReadsAsMark(word);
+    if (words_ == 0 || after_word <= width_ || (mark_like && breaks_ == 0)) {
+      if (!mark_like) {
+        breaks_ += words_ > 0 ? 1 : 0;
+        break_at_ = line_.size();
+        word_at_ = line_.size() + blanks.size();
+      }
       line_ += blanks;
       line_ += word;
       column_ = after_word;
       ++words_;
       return true;
     }
+    // The new line starts with this word, or with the last word that does
+    // not read as a mark and those after it.
+    carried_.assign(mark_like ? std::string_view(line_).substr(word_at_) : std::string_view{});
+    if (mark_like) {
+      carried_ += blanks;
+      line_.resize(break_at_);
+    }
+    carried_ += word;
     if (!sink_(line_)) return false;
     line_.assign(mark_);
-    line_ += word;
-    column_ = DisplayColumns(word, utf8_, mark_columns_);
+    line_ += carried_;
+    column_ = DisplayColumns(carried_, utf8_, mark_columns_);
     words_ = 1;
+    breaks_ = 0;
+    break_at_ = word_at_ = mark_.size();
     return true;
   }
 
@@ -317,8 +339,15 @@ class Filler {
   std::string_view mark_{};
   std::size_t mark_columns_ = 0;
   std::string line_{};
+  std::string carried_{};
   std::size_t column_ = 0;
   std::size_t words_ = 0;
+  // The places the line may break before (words that do not read as marks,
+  // after its first), and the last of them: where its blanks start and
+  // where its word does.
+  std::size_t breaks_ = 0;
+  std::size_t break_at_ = 0;
+  std::size_t word_at_ = 0;
 };
 
 class Shaper {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_lines.h"
 #include "driver/run_settings.h"
 #include "mail/reply_file.h"
 #include "readers/settings_reader.h"
@@ -199,6 +200,38 @@ TEST(MailCompose, WithSettings) {
   // No style picked: the ordinary attribution over the quote as it was.
   EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.names, kUtf8Charset, settings),
             Compose(std::nullopt, kHeaders + kMarker + quote + kSignature));
+}
+
+// Whatever the reader's mark and the settings, the user's own lines below
+// the quote (an empty line, the signature) stay byte for byte, and every
+// shaped quoted line keeps the mark: the reproductions of a |> or : quote
+// whose user's signature was deleted, and of wrapped words without a mark.
+TEST(MailCompose, TheUsersOwnLinesBelowTheQuoteAreNeverTouched) {
+  const std::string words =
+      "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+  const std::string own = "\n-- \nMarta Lindqvist, who writes a long signature line too\n";
+  for (const char* mark :
+       {"|> ", ": ", "} ", "jr> ", "Joe> ", "J2> ", "\t> ", "    > ", "JRRTM> ", "> "}) {
+    for (const char* settings_text :
+         {"long-lines = wrap\nwidth = 30\ntrim = signature\n",
+          "long-lines = reflow\nwidth = 30\ntrim = all\n", "long-lines = cut\ntrim = all\n"}) {
+      SCOPED_TRACE(std::string(mark) + " / " + settings_text);
+      const SettingsRead read = ReadSettings(settings_text, "p.conf");
+      ASSERT_TRUE(read.problems.empty());
+      const std::string m = mark;
+      const std::string quote = m + words + "\n" + m + "-- \n" + m + "Joe\n";
+      const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + own);
+      ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
+      EXPECT_EQ(parse.file.mark, m);
+      const std::string reply = ComposeReply(QuoteStyle::kNone, parse.file, parse.names,
+                                             kUtf8Charset, SettingsFor(read.settings, true));
+      ASSERT_TRUE(reply.starts_with(kHeaders));
+      ASSERT_TRUE(reply.ends_with(own)) << reply;
+      const std::string shaped =
+          reply.substr(kHeaders.size(), reply.size() - kHeaders.size() - own.size());
+      for (const std::string& line : SplitLines(shaped)) EXPECT_TRUE(line.starts_with(m)) << line;
+    }
+  }
 }
 
 }  // namespace
