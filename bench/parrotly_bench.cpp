@@ -2,7 +2,8 @@
 // of a whole scripted run against cp and sed, its peak memory, the bytes it
 // sends to the terminal for each screen of the 5, 2, n, 3, y path against a
 // plain full redraw of the same screens, its CPU time while the menu waits,
-// and the time to scan a 100 MB configuration.
+// the time to scan a 100 MB configuration, and the quote engine in-process
+// against fmt and par on the same quote.
 //
 //   parrotly_bench PARROTLY [RUNS]
 //
@@ -11,8 +12,11 @@
 // pipe or are typed on the terminal. Figures only: nothing here passes or
 // fails.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
 #include "posix/terminfo.h"
+#include "quoting/quote_shape.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/pty_terminal.h"
 
@@ -264,6 +269,149 @@ void PrintTable(const std::vector<Row>& rows) {
 
 const char* Met(bool met) {
   return met ? "yes" : "NO";
+}
+
+// A tool's wall time on a file, its standard input from it (or the file named
+// on its command line) and its output thrown away; in peak_kib its max RSS.
+RunFigures ToolOn(const std::vector<std::string>& argv, const fs::path& input) {
+  // Forked while the bench holds little: the child's max RSS counts the
+  // pages it shares with the bench until its exec.
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  Require(pid >= 0, "fork");
+  if (pid == 0) {
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int out = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(127);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  Require(::wait4(pid, &status, 0, &usage) == pid, "wait4");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(argv[0] + " failed on " + input.string());
+  }
+  return {Seconds(Clock::now() - start), usage.ru_maxrss};
+}
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS").
+long StatusKib(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(key + ":")) return std::atol(line.c_str() + key.size() + 1);
+  }
+  return 0;
+}
+
+// The quote engine on a block of text, every line to a sink that counts it.
+double ShapeOnce(const std::string& text, const parrotly::QuoteShape& shape) {
+  std::size_t bytes = 0;
+  const auto start = Clock::now();
+  parrotly::ShapeQuote(parrotly::QuoteLines(text), shape, {}, [&](std::string_view line) {
+    bytes += line.size() + 1;
+    return true;
+  });
+  const double seconds = Seconds(Clock::now() - start);
+  if (bytes == 0) throw std::runtime_error("the engine shaped nothing");
+  return seconds;
+}
+
+// A quote as a reader hands it over: paragraphs of running text wrapped at
+// 75 columns after "> ", blank lines between them, about bytes long.
+std::string PrewrappedQuote(std::size_t bytes) {
+  static const char* const kWords[] = {"the",    "flock", "on",    "my",     "balcony", "eats",
+                                       "seeds",  "once",  "frost", "sets",   "in,",     "and",
+                                       "millet", "with",  "dried", "fruit.", "Parrots", "like"};
+  std::string text;
+  std::string line = "> ";
+  std::size_t n = 0;
+  while (text.size() < bytes) {
+    const std::string word = kWords[(n * 7 + n / 5) % std::size(kWords)];
+    ++n;
+    if (line.size() + 1 + word.size() > 75) {
+      text += line + "\n";
+      line = "> ";
+      if (n % 97 == 0) text += ">\n";
+    }
+    line += (line.size() > 2 ? " " : "") + word;
+  }
+  return text + line + "\n";
+}
+
+void ShapingRows(std::vector<Row>& rows, int runs) {
+  constexpr std::size_t kMib = 1 << 20;
+  const parrotly::QuoteShape wrap{.long_lines = parrotly::LongLines::kWrap, .width = 70};
+  const parrotly::QuoteShape reflow{.long_lines = parrotly::LongLines::kReflow, .width = 70};
+  const parrotly::QuoteShape trims{
+      .long_lines = parrotly::LongLines::kReflow,
+      .width = 70,
+      .trims = {.signature = true, .tearline = true, .origin = true, .blank_end = true}};
+
+  // Per MiB of a pre-wrapped quote, against fmt and par on the same file.
+  // The tools run while the bench holds little, since their max RSS counts
+  // what they shared with it before their exec; the quote is read back after.
+  std::string pattern = (fs::temp_directory_path() / "pbqXXXXXX").string();
+  Require(::mkstemp(pattern.data()) >= 0, "mkstemp");
+  const fs::path file = pattern;
+  std::ofstream(file, std::ios::binary) << PrewrappedQuote(16 * kMib);
+  const double mibs = static_cast<double>(fs::file_size(file)) / kMib;
+  const auto tool = [&](const std::vector<std::string>& argv) {
+    return MedianOf(std::max(3, runs / 4), [&] { return ToolOn(argv, file); });
+  };
+  const RunFigures fmt = tool({"fmt", "-w", "75", "-p", "> "});
+  const RunFigures par = tool({"par", "75"});
+  std::ifstream in(file, std::ios::binary);
+  const std::string quote{std::istreambuf_iterator<char>(in), {}};
+  const auto median = [&](const parrotly::QuoteShape& shape) {
+    std::vector<double> times;
+    ShapeOnce(quote, shape);
+    for (int i = 0; i < std::max(3, runs / 4); ++i) times.push_back(ShapeOnce(quote, shape));
+    return Median(times) / mibs;
+  };
+  const double fmt_mib = fmt.wall / mibs;
+  const double par_mib = par.wall / mibs;
+  const std::string over = " (" + std::to_string(static_cast<int>(mibs)) + " MiB quote)";
+  const double wrapped = median(wrap);
+  rows.push_back({"Shaping a quote wrapped at 75, wrap at 70, per MiB" + over, Ms(wrapped),
+                  "fmt " + Ms(fmt_mib), Ratio(wrapped, fmt_mib), "≤ fmt", Met(wrapped <= fmt_mib)});
+  const double reflowed = median(reflow);
+  rows.push_back({"  reflow at 70, per MiB", Ms(reflowed), "fmt " + Ms(fmt_mib),
+                  Ratio(reflowed, fmt_mib), "≤ fmt", Met(reflowed <= fmt_mib)});
+  rows.push_back({"  the same against par 75", Ms(reflowed), "par " + Ms(par_mib),
+                  Ratio(reflowed, par_mib), "", ""});
+  const double trimmed = median(trims);
+  rows.push_back({"  reflow with the trims of the sample, per MiB", Ms(trimmed),
+                  "fmt " + Ms(fmt_mib), Ratio(trimmed, fmt_mib), "≤ fmt", Met(trimmed <= fmt_mib)});
+
+  // One quoted line of 1 MB, a word a time: linear, not quadratic.
+  std::string one = "> ";
+  while (one.size() < 1000000) one += "word ";
+  for (const auto& [name, shape] : {std::pair{"wrap", wrap}, std::pair{"reflow", reflow}}) {
+    std::vector<double> times;
+    for (int i = 0; i < std::max(3, runs / 4); ++i) times.push_back(ShapeOnce(one, shape));
+    const double t = Median(times);
+    rows.push_back({std::string("One quoted line of 1 MB, ") + name + " at 70", Ms(t), "", "",
+                    "< 100 ms", Met(t < 0.100)});
+  }
+
+  // The engine's own memory while it streams the quote: the peak above what
+  // the process held with the file read in.
+  {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKib("VmRSS");
+    ShapeOnce(quote, trims);
+    const long peak = StatusKib("VmHWM") - before;
+    rows.push_back({"Peak memory of streaming the quote, above the file held" + over,
+                    std::to_string(std::max(0L, peak)) + " KiB", "fmt " + Mib(fmt.median_peak_kib),
+                    "", "< 4 MiB", Met(peak < 4L * 1024)});
+  }
+  std::error_code ignored;
+  fs::remove(file, ignored);
 }
 
 int Measure(int argc, char** argv) {
@@ -523,6 +671,8 @@ int Measure(int argc, char** argv) {
                       Ms(stop), "", "", "≤ 100 ms", Met(stop <= 0.100)});
     }
   }
+
+  ShapingRows(rows, runs);
 
   PrintTable(rows);
   return 0;
