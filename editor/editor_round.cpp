@@ -38,9 +38,26 @@ std::optional<struct stat> StatOf(const std::string& path) {
   return s;
 }
 
+// The same file as the one read: the same identity, size and modification
+// time. Anything else at the name (a program's new text, a FIFO) is not ours
+// to replace.
+bool SameFile(const struct stat& now, const struct stat& read) {
+  return now.st_dev == read.st_dev && now.st_ino == read.st_ino && now.st_size == read.st_size &&
+         SameTime(now.st_mtim, read.st_mtim);
+}
+
 void SetModified(const std::string& path, const timespec& when) {
   const timespec times[2] = {{0, UTIME_OMIT}, when};
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::optional<std::string> KeepElsewhere(std::string_view text);
+
+// Where the reply went that could not take the file's place, as the user is
+// told it.
+std::string ReplyKept(std::string_view text) {
+  const std::optional<std::string> kept = KeepElsewhere(text);
+  return kept ? "the reply is kept in " + *kept : "the reply could not be kept elsewhere either";
 }
 
 // Keeps text that could not be put back in a file of its own; its name, or
@@ -325,6 +342,19 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
   const std::string& path = round.path;
   const std::optional<struct stat>& original = round.original;
   const mode_t mode = original ? (original->st_mode & 07777) : 0644;
+  // A file another program changed or replaced while the menu showed is
+  // left to it; the reply Parrotly made is kept elsewhere, and the editor
+  // gets the file as it is.
+  const std::optional<struct stat> at_path = StatOf(path);
+  if (original && at_path && !SameFile(*at_path, *original)) {
+    std::string told = path + " is no longer the file that was read; it is left as it is";
+    if (round.new_text != round.on_disk) told += ", and " + ReplyKept(round.new_text);
+    tell(told);
+    return RunEditorNoting(path,
+                           round.editor_command.empty() ? EditorCommand() : round.editor_command,
+                           round.editing_variable, tell, notes);
+  }
+
   std::string unsaved = round.new_text;  // the file's text if the editor does not save
   std::string for_editor = round.new_text;
   bool converted = false;
@@ -341,14 +371,20 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
   }
 
   // A file that went away before the round is written again: its text is
-  // all here.
-  const bool gone = original && !StatOf(path);
-  if (gone) tell(path + " went away; it is written again");
+  // all here. Where that cannot be (its folder went too), the text is kept
+  // elsewhere.
+  const bool gone = original && !at_path;
   if (original && (for_editor != round.on_disk || gone)) {
     if (const auto unwritten = WriteFile(path, for_editor, mode)) {
-      tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
+      if (gone) {
+        tell(unwritten->told + "; it went away, and " + ReplyKept(round.new_text));
+      } else {
+        tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
+      }
       for_editor = unsaved = round.on_disk;
       converted = false;
+    } else if (gone) {
+      tell(path + " went away; it is written again");
     }
   }
   const std::optional<struct stat> before = StatOf(path);

@@ -12,8 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +31,11 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 constexpr timespec kReadersTime{1700000000, 123456789};
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct EditorRoundTest : public ::testing::Test {
   // The reader's file with its time, and the round on it with an editor
@@ -116,6 +125,110 @@ TEST_F(EditorRoundTest, TheEditorsEndIsHandedBack) {
   EXPECT_EQ(end.editor_status, 127);
   EXPECT_EQ(told,
             std::vector<std::string>{"the editor \"no-such-editor-here -x\" could not be run"});
+}
+
+// TMPDIR for the life of the object, where the round keeps a reply it could
+// not write.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const fs::path& folder) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    fs::create_directories(folder);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// The reader's file changed behind the menu (another program rewrote it, put
+// a FIFO at its name, or its folder went away): the round replaces only the
+// file it read (the same identity, size and time), leaves anything else as it
+// is, keeps the reply Parrotly made in $TMPDIR and says so truly. A file gone
+// from a folder that is still there is written again.
+TEST(EditorRoundChanged, AFileChangedBehindTheMenuIsLeftAndTheReplyKept) {
+  const std::string kReply = "Quoting A\n\n> hello\n";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& file)> change;
+    std::function<void(const fs::path& file)> check;  // the file afterwards
+    std::string said;                                 // the line, up to the name of the file kept
+    bool kept;
+  } kCases[] = {
+      {"rewritten by another program",
+       [](const fs::path& file) { std::ofstream(file, std::ios::trunc) << "theirs\n"; },
+       [](const fs::path& file) { EXPECT_EQ(Contents(file), "theirs\n"); },
+       " is no longer the file that was read; it is left as it is, and the reply is kept in ",
+       true},
+      {"the same text with another time",
+       [](const fs::path& file) {
+         const timespec later{kReadersTime.tv_sec + 60, 0};
+         const timespec times[2] = {later, later};
+         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+       },
+       [](const fs::path& file) { EXPECT_EQ(Contents(file), "marker\n"); },
+       " is no longer the file that was read; it is left as it is, and the reply is kept in ",
+       true},
+      {"a FIFO in its place",
+       [](const fs::path& file) {
+         fs::remove(file);
+         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+       },
+       [](const fs::path& file) { EXPECT_TRUE(fs::is_fifo(file)); },
+       " is no longer the file that was read; it is left as it is, and the reply is kept in ",
+       true},
+      {"its folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); },
+       [](const fs::path& file) { EXPECT_FALSE(fs::exists(file.parent_path())); },
+       ": No such file or directory; it went away, and the reply is kept in ", true},
+      {"removed, its folder still there", [](const fs::path& file) { fs::remove(file); },
+       [&](const fs::path& file) { EXPECT_EQ(Contents(file), kReply); },
+       " went away; it is written again", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const TemporaryFolder temporary(dir.path() / "tmp");
+    const fs::path file = dir.Write("mail/reply.txt", "marker\n");
+    const timespec times[2] = {kReadersTime, kReadersTime};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct stat original {};
+    ASSERT_EQ(::stat(file.c_str(), &original), 0);
+    c.change(file);
+    std::vector<std::string> told;
+    const RoundEnd end = EditorRound(Round{.path = file.string(),
+                                           .original = original,
+                                           .on_disk = "marker\n",
+                                           .new_text = kReply,
+                                           .editor_command = "exit 0;"},
+                                     [&](const std::string& line) { told.push_back(line); });
+    EXPECT_EQ(end.editor_status, 0);
+    c.check(file);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    const auto said = told[0].find(c.said);
+    ASSERT_NE(said, std::string::npos) << told[0];
+    EXPECT_TRUE(told[0].starts_with(c.kept ? "" : file.string())) << told[0];
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "tmp")) {
+      kept.push_back(entry.path().string());
+    }
+    if (c.kept) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(told[0].substr(said + c.said.size()), kept[0]);
+      EXPECT_TRUE(fs::path(kept[0]).filename().string().starts_with("parrotly-kept-"));
+      EXPECT_EQ(Contents(kept[0]), kReply);
+    } else {
+      EXPECT_EQ(kept, std::vector<std::string>{});
+    }
+  }
 }
 
 // A folder that cannot be opened: the file is not touched and the line says

@@ -9,6 +9,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -227,6 +230,69 @@ TEST(ParrotlyMailStop, AStopAtTheMenuEndsTheRunWithoutTheEditor) {
     EXPECT_EQ(after.st_mtim.tv_sec, written.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, written.tv_nsec);
     EXPECT_EQ(t.error_output(), "");
+  }
+}
+
+// The reply file changed while the menu showed: rewritten by another
+// program, a FIFO put at its name, its folder removed. What is there stays;
+// the Simple reply is kept in $TMPDIR, and the line on standard error says
+// where. The editor still opens on the name.
+TEST(ParrotlyMailChanged, WhatIsThereStaysAndTheReplyIsKept) {
+  const std::string file = kHeaders + kMarker + "> Hi\n";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& reply)> change;
+    std::function<void(const fs::path& reply)> check;
+    std::string said;  // what the line says before the kept file's name
+  } kCases[] = {
+      {"rewritten by another program",
+       [](const fs::path& reply) { std::ofstream(reply, std::ios::trunc) << "theirs\n"; },
+       [](const fs::path& reply) {
+         std::ifstream in(reply);
+         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs\n");
+       },
+       " is no longer the file that was read; it is left as it is, and the reply is kept in "},
+      {"a FIFO at its name",
+       [](const fs::path& reply) {
+         fs::remove(reply);
+         ASSERT_EQ(::mkfifo(reply.c_str(), 0600), 0);
+       },
+       [](const fs::path& reply) { EXPECT_TRUE(fs::is_fifo(reply)); },
+       " is no longer the file that was read; it is left as it is, and the reply is kept in "},
+      {"its folder removed", [](const fs::path& reply) { fs::remove_all(reply.parent_path()); },
+       [](const fs::path& reply) { EXPECT_FALSE(fs::exists(reply.parent_path())); },
+       ": No such file or directory; it went away, and the reply is kept in "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path reply = dir.Write("mail/reply.txt", file);
+    const fs::path kept_in = dir.MakeDirectory("tmp");
+    // The editor does not open what it is given: a FIFO would hold it.
+    const fs::path editor = dir.Write("vi", "#!/bin/sh\n: > \"$(dirname \"$0\")/edited\"\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    PtyTerminal t(PtyOptions()
+                      .Arguments({"VISUAL=" + editor.string(), "TMPDIR=" + kept_in.string(),
+                                  PARROTLY_MAIL_BINARY, reply.string()})
+                      .In(dir.path())
+                      .Binary("/usr/bin/env"));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    c.change(reply);
+    t.Type("1");
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    c.check(reply);
+    EXPECT_TRUE(fs::exists(dir.path() / "edited")) << "the editor did not open";
+    const std::string& said = t.error_output();
+    const auto at = said.find(c.said);
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_TRUE(said.starts_with("parrotly-mail: ")) << said;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(kept_in)) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(said.substr(at + c.said.size()), kept[0].string() + "\n");
+    std::ifstream in(kept[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kHeaders + kSimple + "> Hi\n");
   }
 }
 
