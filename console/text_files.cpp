@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "console/dos_names.h"
 #include "console/failure.h"
@@ -116,6 +117,7 @@ struct TextFiles::Channel {
   std::size_t length = 0;    // input: the bytes last read; output: the bytes not yet written
   bool at_end = false;
   FileColumn column;
+  Clock::TimePoint shown_at{};  // input: the open, or the last show since
 };
 
 TextFiles::TextFiles(FileSystem& file_system) : file_system_(file_system) {}
@@ -128,6 +130,11 @@ TextFiles::~TextFiles() {
   } catch (...) {
     // Every number is a channel number: nothing is raised.
   }
+}
+
+void TextFiles::ShowWhileReading(Clock* clock, std::function<void()> show) {
+  clock_ = clock;
+  show_ = clock != nullptr ? std::move(show) : nullptr;
 }
 
 DosPath TextFiles::Resolve(std::string_view name) {
@@ -171,6 +178,7 @@ void TextFiles::OpenInput(std::string_view name, int channel) {
   }
   open->mode = Channel::Mode::kInput;
   open->file = file_system_.OpenInput(path);
+  if (show_) open->shown_at = clock_->Now();
   open->full_path = std::move(path.full);
   channels_[channel] = std::move(open);
 }
@@ -202,6 +210,13 @@ int TextFiles::ReadCharacter(Channel& open) {
   if (open.position == open.length) {
     open.length = file_system_.Read(open.file, open.buffer);
     open.position = 0;
+    if (show_) {
+      const Clock::TimePoint now = clock_->Now();
+      if (now - open.shown_at >= kShowAfter) {
+        open.shown_at = now;
+        show_();
+      }
+    }
     if (open.length == 0) {
       open.at_end = true;
       return kEnd;

@@ -24,12 +24,15 @@
 //   The destructor discards whatever is still open and tells nobody.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/text_output.h"
 
 namespace parrotly {
@@ -70,6 +73,13 @@ class TextFiles {
   // A name resolved as the opens resolve it, the host's own entries included.
   DosPath Resolve(std::string_view name);
 
+  // Once a channel's reading has gone on for kShowAfter (by clock, from its
+  // open), and again each kShowAfter while it goes on, show is called: a run
+  // then sends the screen a long read would hold back (the banner before a
+  // huge message is read). None while show is empty.
+  static constexpr std::chrono::milliseconds kShowAfter{100};
+  void ShowWhileReading(Clock* clock, std::function<void()> show);
+
  private:
   struct Channel;
 
@@ -82,6 +92,8 @@ class TextFiles {
 
   FileSystem& file_system_;
   std::array<std::unique_ptr<Channel>, 256> channels_;  // [0] is never used
+  Clock* clock_ = nullptr;
+  std::function<void()> show_;
 };
 
 // An output channel seen as a TextOutput, so the Window box can be drawn on it.

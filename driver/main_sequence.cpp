@@ -304,8 +304,15 @@ void Finish(TextScreen& screen, TextFiles& files) {
 
 RunValues RunMainSequence(const RunDevices& devices, std::string_view command_line,
                           const ReplySettings& settings) {
+  // A read that takes long (a huge message) sends the screen as it stands,
+  // the banner at least, rather than leave the terminal blank until the menu
+  // waits for a key.
+  SteadyClock steady;
+  devices.files.ShowWhileReading(devices.clock != nullptr ? devices.clock : &steady,
+                                 [&] { devices.screen.Present(); });
   Run run(devices, settings);
   run.Guarded([&] { run.Stages(command_line); });
+  devices.files.ShowWhileReading(nullptr, {});
   if (!run.hung_up()) devices.screen.Present();
   return run.TakeValues();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "console/text_files.h"
@@ -127,6 +128,36 @@ TEST(MainSequence, StartUpLeavesTheBannerAndAGreenWorkingArea) {
   EXPECT_EQ(run.screen().ViewBottom(), 25);
   EXPECT_EQ(run.screen().ForeColor(), 15);
   EXPECT_EQ(run.screen().BackColor(), 10);
+}
+
+// A read that takes longer than a moment (the run's clock moves 40 ms a
+// block here) sends the screen as it stands, the banner over the cleared
+// working area, before the menu; a quick run sends nothing before the menu
+// waits for a key.
+TEST(MainSequence, ALongReadSendsTheBannerBeforeTheMenu) {
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "a slow read" : "a quick read");
+    WholeRun run;
+    run.WriteTypicalSetting();
+    // Byte 0s are dropped as if not there: six blocks for one line.
+    run.WriteFile("WORK\\OLD.MSG",
+                  std::string(6 * TextFiles::kBufferSize, '\0') + "Hello there.\r\n");
+    if (slow)
+      run.file_system().on_read = [&] { run.clock().Advance(std::chrono::milliseconds(40)); };
+    run.keys().ThenType("1");
+    run.Run("C:\\OLX\\");
+    ASSERT_GE(run.frames().size(), 2u);
+    const Frame& first = run.frames().front();
+    ExpectedScreen expected = ExpectedBanner();
+    expected.Fill(7, 25, testing::kWhiteOnGreen);
+    if (slow) {
+      EXPECT_EQ(CellDifferences(expected, first, 1, 25), "");
+    } else {
+      EXPECT_NE(testing::RowText(first, 13).find("Which style?"), std::string::npos);
+    }
+    EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG").value_or(""),
+              std::string(WholeRun::kSimpleHeader) + "\r\n\r\nHello there.\r\n");
+  }
 }
 
 TEST(MainSequence, BannerFieldsStayInsideTheBox) {

@@ -99,7 +99,7 @@ TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
     PtyOptions options = work.Options();
     options.controlling_terminal = c.controlling;
     PtyTerminal t(options);
-    // Well into the message (nothing is shown until the menu waits for a key).
+    // Well into the message.
     ASSERT_TRUE(t.WaitUntil([&] { return t.BytesRead() > (64u << 20); }))
         << "the message is not being read";
     if (c.signal_number != 0) {

@@ -260,6 +260,25 @@ TEST(KeysWhileReading, CtrlCBreaksOffTheRunAsAtAPrompt) {
   ExpectTerminalRestored(t);
 }
 
+// A huge message takes long to read: the banner reaches the terminal while it
+// is read, as the first frame would be sent, not a blank terminal until the
+// menu.
+TEST(LongRead, TheBannerShowsWhileAHugeMessageIsRead) {
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {});
+  work.Write("NEW.MSG", kOldReply);
+  ASSERT_FALSE(MakeHuge(work.path() / "OLD.MSG")) << "no sparse file of terabytes here";
+  PtyTerminal t(work.Options());
+  ASSERT_TRUE(t.WaitUntil([&] { return t.BytesRead() > (64u << 20); }))
+      << "the message is not being read";
+  EXPECT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0")) << "the terminal stays blank";
+  EXPECT_FALSE(t.Shows("Which style?"));
+  t.Signal(SIGTERM);
+  ASSERT_TRUE(t.WaitForExit(std::chrono::seconds(30))) << "the read went on";
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  ExpectTerminalRestored(t);
+}
+
 // Other keys typed while the message is read (here 256 MiB, a moment's
 // reading) are not lost: they wait for the menu, as before.
 TEST(KeysWhileReading, OtherKeysWaitForTheMenu) {

@@ -11,6 +11,7 @@
 // devices without the main sequence.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +55,11 @@ class FaultyFileSystem : public HostFileSystem {
     if (reads_fail) throw Failure(kPathFileAccessError);
     const std::size_t got = HostFileSystem::Read(file, bytes);
     bytes_read += got;
+    if (on_read) on_read();
     return got;
   }
+  // Told after each block read (a test moves its clock there).
+  std::function<void()> on_read;
   bool writes_fail = false;
   bool writes_stop = false;
   bool reads_fail = false;
