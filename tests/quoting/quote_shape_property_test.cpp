@@ -57,7 +57,7 @@ TEST(ShapeQuoteProperties, AStoppedStreamGivesTheFirstLines) {
     const std::vector<std::string> quote = random.Quote();
     const QuoteShape shape = random.Shape();
     const MessageLines all = ShapeQuote(QuoteLines(quote), shape, {});
-    const std::size_t wanted = static_cast<std::size_t>(random.Below(5) + 1);
+    const std::size_t wanted = static_cast<std::size_t>(random.Below(5)) + 1;
     MessageLines taken;
     const bool ended = ShapeQuote(QuoteLines(quote), shape, {}, [&](std::string_view line) {
       taken.emplace_back(line);
