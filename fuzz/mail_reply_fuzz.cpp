@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "console/text_lines.h"
 #include "console/visible_text.h"
+#include "driver/run_settings.h"
 #include "fuzz/fuzz_support.h"
 #include "mail/compose.h"
 #include "mail/reply_file.h"
 #include "mail/reply_menu.h"
+#include "readers/settings_reader.h"
+#include "tests/quoting/quote_invariants.h"
 
 using parrotly::QuoteStyle;
 using parrotly::fuzzing::Check;
@@ -105,6 +109,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Count(quote + rest + n.author + n.addressee + n.subject + n.date),
             "the marker was left");
     }
+  }
+
+  // Shaped by settings, the quote keeps the engine's invariants, and nothing
+  // outside it changes: the headers and the user's own lines below it.
+  for (const char* settings : {"long-lines = reflow\nwidth = 30\ntrim = all\n",
+                               "long-lines = wrap\nwidth = 40\ntrim = signature\n"}) {
+    const parrotly::ReplySettings shaped_by =
+        parrotly::SettingsFor(parrotly::ReadSettings(settings, "p.conf").settings, true);
+    const std::string reply =
+        mail::ComposeReply(QuoteStyle::kNone, file, parse.names, text, shaped_by);
+    Check(reply.starts_with(file.headers), "shaping changed the headers");
+    Check(reply.ends_with(rest), "shaping changed the lines after the quote");
+    if (file.line_end != "\n" || reply.size() < file.headers.size() + rest.size()) continue;
+    const std::string middle =
+        reply.substr(file.headers.size(), reply.size() - file.headers.size() - rest.size());
+    if (middle.find('\r') != std::string::npos) continue;
+    const std::string broken = parrotly::testing::BrokenInvariant(
+        file.quoted, parrotly::SplitLines(middle),
+        parrotly::ShapeForStyle(shaped_by.shape, QuoteStyle::kNone),
+        parrotly::ShapeOptions{.utf8 = text.utf8, .outer_mark = file.mark});
+    if (!broken.empty()) parrotly::fuzzing::Broken(broken.c_str());
   }
 
   // The Window rows put together again are the quote without its marks.
