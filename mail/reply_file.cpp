@@ -77,7 +77,9 @@ bool IsFieldLine(std::string_view line) {
 // The line that starts at offset at, without its end (end: LineEndOf), and
 // the offset of the next; none when no line end follows.
 struct LineAt {
+  // cppcheck-suppress unusedStructMember ; read by the callers of NextLine
   std::string_view text;
+  // cppcheck-suppress unusedStructMember
   std::size_t next;
 };
 std::optional<LineAt> NextLine(std::string_view bytes, std::size_t at, std::string_view end) {

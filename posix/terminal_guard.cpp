@@ -307,7 +307,8 @@ void EndBySignal(int signal_number) {
   sigaddset(&set, signal_number);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal_number);
-  ::_exit(128 + signal_number);  // a signal whose default action does not end the process
+  // cppcheck-suppress unreachableCode ; raise() returns for a signal that does not end the process
+  ::_exit(128 + signal_number);
 }
 
 bool TerminalGuard::TakeInterrupt() const {
