@@ -350,6 +350,24 @@ TEST(ShapeQuote, WidthsAreDisplayColumns) {
   EXPECT_EQ(ShapeQuote({"> a\tb c"}, Wrap(10)), (MessageLines{"> a\tb", "> c"}));
 }
 
+// One quoted line of 1 MB, which took the line-by-line wrap 9 seconds
+// (it counted the rest of the line again for every line it put out): the
+// words all come out, every line full, in one pass. How long it takes is for
+// make bench to say.
+TEST(ShapeQuote, AHugeLineInOnePass) {
+  std::string line = "> ";
+  while (line.size() < (1u << 20)) line += "word ";
+  const std::size_t words = (line.size() - 2) / 5;
+  std::string thirteen = "word";
+  for (int i = 1; i < 13; ++i) thirteen += " word";  // 66 columns after the mark
+  for (const QuoteShape& shape : {Wrap(70), Reflow(70)}) {
+    const MessageLines out = ShapeQuote({line}, shape);
+    ASSERT_EQ(out.size(), (words + 12) / 13);
+    EXPECT_EQ(out.front(), "> " + thirteen);
+    EXPECT_EQ(testing::BrokenInvariant({line}, out, shape, {}), "");
+  }
+}
+
 TEST(ShapeQuote, StreamsIntoASinkThatMayStop) {
   const MessageLines quote = Prewrapped("> ", kParagraph, 75);
   const QuoteShape shape = Reflow(40);
