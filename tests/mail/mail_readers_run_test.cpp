@@ -24,10 +24,10 @@ struct Case {
   bool editor_saves = true;
   // The shipped sample settings for the run (else no settings file), the
   // message it answers (empty: MessageLines()), and what the preview must
-  // show when keys lead to one (empty: the Window preview's).
+  // show when keys lead to one.
   bool sample_settings = false;
   std::vector<std::string> message = {};
-  std::vector<std::string> preview = {};
+  std::vector<std::string> preview = kWindowPreview;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -78,24 +78,7 @@ TEST_P(MailReaderRun, TheSentMessageHasTheStyle) {
                       "-n", "-F", (home.path() / "rc").string()})
           .In(home.path())
           .Binary("/usr/bin/env"));
-  if (!c.keys.empty()) {
-    ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(0, 1)));
-    if (c.keys.size() > 1 && !c.preview.empty()) {
-      ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(1, 1)));
-      ASSERT_TRUE(Step(terminal, "Is this the style you want?", ""));
-      for (const std::string& shown : c.preview) {
-        EXPECT_TRUE(terminal.Shows(shown)) << shown << "\n" << Screen(terminal);
-      }
-      terminal.Type(c.keys.substr(2));
-    } else if (c.keys.size() > 1) {
-      ASSERT_TRUE(Step(terminal, "Which style?", c.keys.substr(1, 1)));
-      // The preview names the author as the screen shows "José Ramírez" in
-      // code page 437, and frames the first line without its mark.
-      ASSERT_TRUE(Step(terminal, "\xba Hi Marta,", ""));
-      ASSERT_TRUE(Step(terminal, "Jos\x82 Ram\xa1rez said:", ""));
-      ASSERT_TRUE(Step(terminal, "Is this the style you want?", c.keys.substr(2)));
-    }
-  }
+  ASSERT_TRUE(PickAtTheMenu(terminal, c.keys, c.preview));
   // After the editor the keys are typed, not pushed: the readers may drop
   // what is left of a push when they come back from the editor. Mutt may ask
   // first whether to update the encoding of its own body file, when its

@@ -115,6 +115,53 @@ inline std::string HeadersOf(const std::string& message) {
   return message.substr(0, message.find("\n\n") + 1);
 }
 
+// The preview of the Window style: the author as the screen shows "José
+// Ramírez" in code page 437, the first line framed without its mark.
+inline const std::vector<std::string> kWindowPreview = {"\xba Hi Marta,",
+                                                        "Jos\x82 Ram\xa1rez said:"};
+
+// Types the keys at Parrotly's menu: a style's key alone, or 5, a style's key
+// and the answer to its preview, which shows each of the texts first.
+inline ::testing::AssertionResult PickAtTheMenu(PtyTerminal& terminal, std::string_view keys,
+                                                const std::vector<std::string>& preview) {
+  if (keys.empty()) return ::testing::AssertionSuccess();
+  if (auto step = Step(terminal, "Which style?", keys.substr(0, 1)); !step || keys.size() == 1) {
+    return step;
+  }
+  if (auto step = Step(terminal, "Which style?", keys.substr(1, 1)); !step) return step;
+  for (const std::string& shown : preview) {
+    if (auto step = Step(terminal, shown, ""); !step) return step;
+  }
+  return Step(terminal, "Is this the style you want?", keys.substr(2));
+}
+
+// The text with its CR LF line ends as LF (aerc sends CR LF).
+inline std::string LfLineEnds(std::string_view text) {
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lf += text[i];
+  }
+  return lf;
+}
+
+// The text of a message sent as quoted-printable (alpine, aerc), its lines
+// ending in LF: the soft line breaks joined, the =XX bytes put back.
+inline std::string QuotedPrintableDecoded(std::string_view lf) {
+  const auto hex = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string bytes;
+  for (std::size_t i = 0; i < lf.size(); ++i) {
+    if (lf[i] != '=' || i + 1 == lf.size()) {
+      bytes += lf[i];
+    } else if (lf[i + 1] == '\n') {
+      ++i;
+    } else if (i + 2 < lf.size()) {
+      bytes += static_cast<char>(hex(lf[i + 1]) * 16 + hex(lf[i + 2]));
+      i += 2;
+    }
+  }
+  return bytes;
+}
+
 // The rows of the Window box around the message lines as the readers quote
 // them ("> " before each), as the reply has them: the caption for "José
 // Ramírez" (12 characters), each line without the mark in a row of its own
