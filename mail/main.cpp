@@ -1,4 +1,4 @@
-// parrotly-mail: Parrotly as the editor of NeoMutt, Mutt, slrn, tin and aerc.
+// parrotly-mail: Parrotly as the editor of NeoMutt, Mutt, alpine, aerc, slrn and tin.
 //
 // The reader runs `parrotly-mail FILE` with FILE its reply. When the marker
 // block that the reader's attribution setting writes stands at the start or
@@ -44,10 +44,10 @@ constexpr ProgramAbout kAbout{
     .name = "parrotly-mail",
     .usage = "usage: parrotly-mail FILE",
     .description =
-        "The editor of NeoMutt, Mutt, slrn, tin or aerc (their editor setting).\n"
-        "When FILE holds the marker block that the reader's attribution setting\n"
-        "writes, at its start or after its header block, Parrotly's menu of\n"
-        "quoting styles comes up and the chosen header takes the marker's place\n"
+        "The editor of NeoMutt, Mutt, alpine, aerc, slrn or tin (their editor\n"
+        "setting). When FILE holds the marker block that the reader's attribution\n"
+        "setting writes, at its start or after its header block, Parrotly's menu\n"
+        "of quoting styles comes up and the chosen header takes the marker's place\n"
         "above the quoted lines. Then $VISUAL, else $EDITOR, else vi opens FILE.\n"
         "The manual page parrotly-mail(1) has every rule and each reader's lines.\n",
 };

@@ -27,7 +27,8 @@ test=(
   libvterm-dev                # the terminal emulator the real-terminal tests read
   luit locales                # the charset tests (they make their own locales)
   multimail zip unzip         # parrotly-mm inside the real mm, on packets zipped here
-  neomutt mutt slrn tin       # parrotly-mail inside the real mail and news readers
+  neomutt mutt alpine aerc    # parrotly-mail inside the real mail readers
+  slrn tin                    # and news readers
   g++-mingw-w64-x86-64-posix  # the Windows build
   googletest                  # GoogleTest's sources, built for Windows
   wine64                      # the Windows build's tests

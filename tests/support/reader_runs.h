@@ -1,8 +1,9 @@
 #pragma once
 
-// What the runs inside real readers (MultiMail, NeoMutt, Mutt, slrn) share:
-// finding the reader, reading back what it wrote, the screen for a failure's
-// message, and a step of keys typed once a text is on the screen.
+// What the runs inside real readers (MultiMail, the mail and news readers)
+// share: finding the reader, reading back what it wrote, the screen for a
+// failure's message, a step of keys typed once a text is on the screen, and
+// a prompt answered until the reader takes the key.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
