@@ -75,7 +75,9 @@ TEST_P(AercRun, TheSentMessageHasTheStyle) {
     ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.Shows("Message sent."); }, kReaderWait))
         << Screen(terminal);
   }
-  ASSERT_TRUE(Step(terminal, "Feeding wild", ":quit\r"));
+  // What is sent is in by now; aerc may still be marking the original as
+  // answered, which a plain :quit waits for.
+  ASSERT_TRUE(Step(terminal, "Feeding wild", ":quit -f\r"));
   ASSERT_TRUE(terminal.WaitForExit(kReaderWait)) << Screen(terminal);
   if (c.keys.empty()) {
     EXPECT_EQ(terminal.output().find("Parrotly v1.0"), std::string::npos) << "a menu came";
