@@ -147,6 +147,11 @@ void TextScreen::WriteData(std::string_view text) {
   }
 }
 
+void TextScreen::WriteGlyphs(std::string_view text) {
+  Fit(text.size());
+  for (const char c : text) PutGlyph(static_cast<unsigned char>(c));
+}
+
 void TextScreen::TabTo(int column) {
   const int target = column >= 1 ? (column - 1) % kScreenColumns + 1 : 1;
   if (column_ <= target) {

@@ -94,6 +94,9 @@ class TextScreen : public TextOutput {
   void WriteCharacters(std::string_view text);
   // By the fit rule, every code shown as its glyph but the tab.
   void WriteData(std::string_view text);
+  // By the fit rule, every code shown as its glyph, the tab too: a label from
+  // outside (a style's name) that must keep to the room it is given.
+  void WriteGlyphs(std::string_view text);
 
   std::string PollKey();
   // Shows the frame, then blocks until a key may be waiting. Key loops call it

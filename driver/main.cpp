@@ -46,8 +46,9 @@ void Run(const std::string& command_line) {
       .console_in_and_out = platform->console_in_and_out(),
   };
 
-  const ReplySettings settings =
-      LoadRunSettings(platform->environment(), platform->standard_error(), "parrotly", false);
+  // The reply and the screen are both code page 437.
+  const ReplySettings settings = LoadRunSettings(
+      platform->environment(), platform->standard_error(), "parrotly", false, Cp437Target());
 
   try {
     RunMainSequence(devices, command_line, settings);

@@ -13,8 +13,9 @@ ReplySettings SettingsFor(const Settings& settings, bool wrap_by_default) {
 }
 
 ReplySettings LoadRunSettings(const Environment& environment, StandardOutput& standard_error,
-                              std::string_view program, bool wrap_by_default) {
-  const SettingsRead read = LoadSettings(environment);
+                              std::string_view program, bool wrap_by_default,
+                              const TextTarget& reply) {
+  const SettingsRead read = LoadSettings(environment, reply);
   for (const SettingsProblem& problem : read.problems) {
     standard_error.Write(ProblemLine(program, problem));
   }
@@ -22,11 +23,14 @@ ReplySettings LoadRunSettings(const Environment& environment, StandardOutput& st
 }
 
 ReplySettings WithStyleTexts(ReplySettings settings,
-                             const std::function<std::string(std::string_view)>& convert) {
+                             const std::function<std::string(std::string_view)>& convert,
+                             TextCharset charset) {
   for (OwnStyle& style : settings.own_styles) {
     style.name = convert(style.name);
+    style.charset = charset;
     for (TemplatePiece& piece : style.header) {
       if (piece.field == TemplateField::kText) piece.text = convert(piece.text);
+      for (std::string& text : piece.around) text = convert(text);
     }
   }
   return settings;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "about/program_flags.h"
+#include "console/cp437.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
 #include "driver/main_sequence.h"
@@ -106,6 +107,25 @@ std::string ToUtf8(std::string_view text, IconvConverter& converter) {
   return out;
 }
 
+// The locale's charset as the settings' own texts are put into it: UTF-8 as
+// it is, another through the converter into it, a character at a time.
+TextTarget TargetOf(const std::string& codeset, IconvConverter& to_locale) {
+  if (codeset == "UTF-8") return {};
+  TextCharset charset = TextCharset::kOtherBytes;
+  if (codeset == "ISO-8859-1") charset = TextCharset::kLatin1;
+  if (codeset == "IBM437" || codeset == "CP437") charset = TextCharset::kCp437;
+  return {.charset = charset,
+          .name = codeset,
+          .encode = [&to_locale](char32_t c) -> std::optional<std::string> {
+            std::string utf8;
+            AppendUtf8(utf8, c);
+            std::string_view in = utf8;
+            std::string out;
+            if (!to_locale.ok() || to_locale.Run(in, out) != 0 || out.empty()) return std::nullopt;
+            return out;
+          }};
+}
+
 // The style picked. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the
 // run once the terminal is back, as it does while the editor runs: the file
 // as the reader wrote it, and no editor on a terminal that may have gone.
@@ -157,12 +177,13 @@ int Run(const std::string& path) {
 
   const std::string codeset = LocaleCodeset();
   const LocaleText text(codeset);
-  // The settings file is written in the locale's charset, as the reply is;
-  // what it could not take is told once the menu has given the terminal back.
+  // The settings file is UTF-8, the reply in the locale's charset; what the
+  // file could not give is told once the menu has given the terminal back.
   DescriptorOutput standard_error(STDERR_FILENO);
   DeferredOutput settings_problems(standard_error);
-  const ReplySettings settings =
-      LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mail", true);
+  IconvConverter to_locale("UTF-8", codeset);
+  const ReplySettings settings = LoadRunSettings(
+      PosixEnvironment(), settings_problems, "parrotly-mail", true, TargetOf(codeset, to_locale));
   // One converter for every field and line shown.
   IconvConverter from_locale(codeset, "UTF-8");
   const auto to_utf8 = [&](std::string_view s) {
@@ -170,9 +191,11 @@ int Run(const std::string& path) {
   };
   std::optional<QuoteStyle> style;
   try {
-    style = MenuOnTerminal(
-        ShownOnScreen(parse.file, parse.names, text.charset(), to_utf8, settings),
-        WithStyleTexts(settings, [&](std::string_view s) { return ScreenText(to_utf8(s)); }));
+    style =
+        MenuOnTerminal(ShownOnScreen(parse.file, parse.names, text.charset(), to_utf8, settings),
+                       WithStyleTexts(
+                           settings, [&](std::string_view s) { return ScreenText(to_utf8(s)); },
+                           TextCharset::kCp437));
   } catch (const Failure& failure) {
     Tell(std::string("the menu failed: ") + failure.what() +
          "; the attribution is the ordinary one");

@@ -247,18 +247,15 @@ int Run(const Options& options) {
   if (parse.status == MarkerParse::Status::kMalformed) {
     tell(path + ": " + parse.problem + "; it is opened as it is");
   } else if (parse.status == MarkerParse::Status::kMarked) {
-    // The settings file is written in the locale's charset; the reply is in
-    // MultiMail's, the screen in code page 437.
-    // Told once the menu has given the terminal back.
+    // The settings file is UTF-8; the reply is in MultiMail's charset, the
+    // screen in code page 437. Told once the menu has given the terminal back.
     HeldOutput settings_problems;
-    const ReplySettings in_reply = WithStyleTexts(
-        LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true),
-        [&](std::string_view text) {
-          Conversion there = Convert(locale, IconvName(*charset), text, true);
-          return there.status == Conversion::Status::kDone ? there.text : std::string(text);
-        });
-    const ReplySettings on_screen =
-        WithStyleTexts(in_reply, [&](std::string_view text) { return ScreenText(*charset, text); });
+    const ReplySettings in_reply =
+        LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true,
+                        *charset == MailCharset::kCp437 ? Cp437Target() : Latin1Target());
+    const ReplySettings on_screen = WithStyleTexts(
+        in_reply, [&](std::string_view text) { return ScreenText(*charset, text); },
+        TextCharset::kCp437);
     try {
       const ReplyCharset in_charset = ReplyCharsetOf(*charset);
       const std::optional<QuoteStyle> style =

@@ -23,7 +23,7 @@ constexpr int kShowExamples = 5;
 constexpr std::size_t kLeftNameRoom = 26;
 constexpr std::size_t kRightNameRoom = 35;
 
-void WriteItem(TextScreen& screen, int column, std::string_view digit, std::string_view label) {
+void WriteKey(TextScreen& screen, int column, std::string_view digit) {
   screen.SetColor(kYellow);
   screen.TabTo(column);
   screen.WriteText("[");
@@ -32,7 +32,18 @@ void WriteItem(TextScreen& screen, int column, std::string_view digit, std::stri
   screen.SetColor(kYellow);
   screen.WriteText("] ");
   screen.SetColor(kBrightWhite);
+}
+
+void WriteItem(TextScreen& screen, int column, std::string_view digit, std::string_view label) {
+  WriteKey(screen, column, digit);
   screen.WriteText(label);
+}
+
+// An own style's item: its name comes from the settings file, so every code
+// in it shows as its glyph and it cannot ring, move or clear anything.
+void WriteOwnItem(TextScreen& screen, int column, std::string_view digit, std::string_view name) {
+  WriteKey(screen, column, digit);
+  screen.WriteGlyphs(name);
 }
 
 bool Shown(const ReplySettings& settings, int item) {
@@ -56,9 +67,9 @@ void WriteStyleItems(TextScreen& screen, const ReplySettings& settings) {
   for (std::size_t i = 0; i < own.size(); ++i) {
     const std::string digit(1, static_cast<char>('0' + kFirstOwnStyleKey + static_cast<int>(i)));
     if (i % 2 == 0) {
-      WriteItem(screen, kLeftItemColumn, digit, " " + own[i].name.substr(0, kLeftNameRoom));
+      WriteOwnItem(screen, kLeftItemColumn, digit, " " + own[i].name.substr(0, kLeftNameRoom));
     } else {
-      WriteItem(screen, kRightItemColumn, digit, own[i].name.substr(0, kRightNameRoom));
+      WriteOwnItem(screen, kRightItemColumn, digit, own[i].name.substr(0, kRightNameRoom));
     }
     if (i % 2 == 1 || i + 1 == own.size()) screen.EndLine();
   }
@@ -101,10 +112,10 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
   screen.EndLine();
   screen.SetColor(kYellow);
   {
-    // The header's fields and the message lines come from outside: whatever
-    // codes they hold show as glyphs, so the preview shows what the file
-    // gets. The header's own pieces hold no codes that act, so they look the
-    // same either way.
+    // The header's fields, the own styles' texts (from the settings file) and
+    // the message lines come from outside: whatever codes they hold show as
+    // glyphs, so the preview shows what the file gets. The built-in headers'
+    // own pieces hold no codes that act, so they look the same either way.
     DataOnScreen data(screen);
     WritePreview(data, style, header, QuoteSource{.lines = lines}, box, window_rows, settings);
   }

@@ -35,13 +35,13 @@ std::optional<std::string> SettingsPath(const Environment& environment) {
   return WithSeparator(base, '/') + "parrotly/parrotly.conf";
 }
 
-SettingsRead LoadSettings(const Environment& environment) {
+SettingsRead LoadSettings(const Environment& environment, const TextTarget& target) {
   const std::optional<std::string> path = SettingsPath(environment);
   if (!path) return {};
   const HostFileRead file = environment.ReadFile(*path);
   switch (file.status) {
     case HostFileRead::Status::kRead:
-      return ReadSettings(file.bytes, *path);
+      return ReadSettings(file.bytes, *path, target);
     case HostFileRead::Status::kAbsent: {
       SettingsRead none;
       // Only a file the user named is missed.

@@ -20,7 +20,8 @@ std::optional<std::string> SettingsPath(const Environment& environment);
 
 // The settings from the file, or the classic ones when there is no file. A
 // file that is there but cannot be read is one problem (line 0); so is a file
-// that $PARROTLY_SETTINGS names and that does not exist.
-SettingsRead LoadSettings(const Environment& environment);
+// that $PARROTLY_SETTINGS names and that does not exist. target: the
+// charset the own styles' texts are put into (ReadSettings).
+SettingsRead LoadSettings(const Environment& environment, const TextTarget& target = {});
 
 }  // namespace parrotly

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/text_lines.h"
 #include "console/visible_text.h"
 
@@ -77,12 +78,62 @@ constexpr TrimName kTrims[] = {
 
 constexpr std::string_view kStyleNames[] = {"simple", "funny", "window", "none"};
 
+// Plain ASCII for a character the reply's charset lacks: the letter without
+// its accent, the typewriter's quote or dash, or "?".
+std::string StandIn(char32_t c) {
+  // U+00C0 to U+00FF, then U+0100 to U+017F; "?" where one letter will not
+  // do (those follow in kWider).
+  constexpr std::string_view kLatin1Letters =
+      "AAAAAA?CEEEEIIIIDNOOOOOxOUUUUY??aaaaaa?ceeeeiiiidnooooo:ouuuuy?y";
+  constexpr std::string_view kExtendedA =
+      "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo??"
+      "RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+  static_assert(kLatin1Letters.size() == 0x40 && kExtendedA.size() == 0x80);
+  struct Wider {
+    char32_t c;
+    std::string_view text;
+  };
+  constexpr Wider kWider[] = {
+      {0xA9, "(C)"}, {0xAE, "(R)"},   {0xC6, "AE"},    {0xDE, "TH"},     {0xDF, "ss"},
+      {0xE6, "ae"},  {0xFE, "th"},    {0x132, "IJ"},   {0x133, "ij"},    {0x152, "OE"},
+      {0x153, "oe"}, {0x2026, "..."}, {0x20AC, "EUR"}, {0x2122, "(TM)"},
+  };
+  for (const Wider& w : kWider) {
+    if (w.c == c) return std::string(w.text);
+  }
+  char one = '?';
+  if (c >= 0xC0 && c <= 0xFF) {
+    one = kLatin1Letters[c - 0xC0];
+  } else if (c >= 0x100 && c <= 0x17F) {
+    one = kExtendedA[c - 0x100];
+  } else if (c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F) {
+    one = ' ';
+  } else if ((c >= 0x2018 && c <= 0x201B) || c == 0x2032) {
+    one = '\'';
+  } else if ((c >= 0x201C && c <= 0x201F) || c == 0x2033) {
+    one = '"';
+  } else if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212) {
+    one = '-';
+  } else if (c == 0x2022) {
+    one = '*';
+  }
+  return std::string(1, one);
+}
+
+std::string CodePoint(char32_t c) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits += kHex[(c >> shift) & 0xF];
+  return "U+" + digits;
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view file) : file_(file) {}
+  Reader(std::string_view file, const TextTarget& target) : file_(file), target_(target) {}
 
   void Line(int number, std::string_view raw) {
     number_ = number;
+    told_.clear();
     const std::string_view line = Trimmed(raw);
     if (line.empty() || line.front() == '#') return;
     if (line.front() == '[') {
@@ -147,11 +198,16 @@ class Reader {
       return;
     }
     auto& styles = read_.settings.reply.own_styles;
-    const bool taken = std::any_of(styles.begin(), styles.end(),
-                                   [&](const OwnStyle& s) { return Lower(s.name) == Lower(name); });
-    if (taken) {
-      Problem("a style named " + Quoted(name) + " is already given; this one is left out");
-      skipping_style_ = true;
+    // The same name again: the later section counts, as a key given twice
+    // takes its last value, and keeps the earlier one's key on the menu.
+    const auto same = std::find(names_.begin(), names_.end(), Lower(name));
+    if (same != names_.end()) {
+      const auto at = static_cast<std::size_t>(same - names_.begin());
+      Problem("a style named " + Quoted(name) + " is already given on line " +
+              std::to_string(section_lines_[at]) + "; this one takes its place");
+      styles[at] = OwnStyle{.name = Recoded(name)};
+      section_lines_[at] = number_;
+      current_ = at;
       return;
     }
     if (styles.size() >= kMaxOwnStyles) {
@@ -159,8 +215,10 @@ class Reader {
       skipping_style_ = true;
       return;
     }
-    styles.push_back(OwnStyle{.name = std::string(name)});
-    header_lines_ = 0;
+    styles.push_back(OwnStyle{.name = Recoded(name)});
+    names_.push_back(Lower(name));
+    section_lines_.push_back(number_);
+    current_ = styles.size() - 1;
   }
 
   void StyleKey(const std::string& key, std::string_view value) {
@@ -174,10 +232,63 @@ class Reader {
     std::string why;
     std::vector<TemplatePiece> pieces = ReadTemplate(value, why);
     if (!why.empty()) Problem(why);
-    auto& header = read_.settings.reply.own_styles.back().header;
-    // Each header line is a line of the header.
-    if (header_lines_++ > 0) header.push_back({TemplateField::kLineEnd, {}});
+    for (TemplatePiece& piece : pieces) {
+      piece.text = Recoded(piece.text);
+      for (std::string& text : piece.around) text = Recoded(text);
+    }
+    auto& header = read_.settings.reply.own_styles.at(current_).header;
+    // Each header line is a line of the header, an empty one too.
     header.insert(header.end(), pieces.begin(), pieces.end());
+    header.push_back({TemplateField::kLineEnd, {}});
+  }
+
+  // A text of the file, in UTF-8, as the target writes it.
+  std::string Recoded(std::string_view text) {
+    bool utf8 = true;
+    for (std::size_t i = 0, length = 0; i < text.size() && utf8; i += length) {
+      utf8 = DecodeUtf8(text.substr(i), length).has_value();
+    }
+    if (!utf8) return NotUtf8(text);
+    if (!target_.encode) return std::string(text);
+    std::string out;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+      const char32_t c = *DecodeUtf8(text.substr(i), length);
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      if (const std::optional<std::string> there = target_.encode(c)) {
+        out += *there;
+        continue;
+      }
+      const std::string stand_in = StandIn(c);
+      if (std::find(told_.begin(), told_.end(), c) == told_.end()) {
+        told_.push_back(c);
+        Problem(target_.name + " has no " + Quoted(text.substr(i, length)) + " (" + CodePoint(c) +
+                "); " + Quoted(stand_in) + " stands in for it");
+      }
+      out += stand_in;
+    }
+    return out;
+  }
+
+  // A text that is no UTF-8: written in a charset of one byte a character
+  // it keeps its bytes, as such files were written before; in UTF-8 each
+  // byte that starts no character is "?", so that the reply stays UTF-8.
+  std::string NotUtf8(std::string_view text) {
+    const bool once = std::find(told_.begin(), told_.end(), kNotUtf8) == told_.end();
+    if (once) told_.push_back(kNotUtf8);
+    if (target_.charset != TextCharset::kUtf8) {
+      if (once) Problem("not UTF-8; the text is taken as " + target_.name + " as it stands");
+      return std::string(text);
+    }
+    if (once) Problem("not UTF-8; each byte that starts no character is written as \"?\"");
+    std::string out;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+      const bool character = DecodeUtf8(text.substr(i), length).has_value();
+      out += character ? text.substr(i, length) : "?";
+    }
+    return out;
   }
 
   void Key(const std::string& key, std::string_view value) {
@@ -239,13 +350,86 @@ class Reader {
     }
   }
 
+  // Stands in told_ for the problem of a text that is no UTF-8.
+  static constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
   std::string_view file_;
+  const TextTarget& target_;
   SettingsRead read_;
   int number_ = 0;
   bool in_style_ = false;
   bool skipping_style_ = false;
-  int header_lines_ = 0;
+  // The own styles' names as the file spells them, lower-cased, and the
+  // lines of their sections; the style the header lines go to.
+  std::vector<std::string> names_;
+  std::vector<int> section_lines_;
+  std::size_t current_ = 0;
+  // What the line's problems have said of its characters already.
+  std::vector<char32_t> told_;
 };
+
+}  // namespace
+
+namespace {
+
+const FieldName* FieldNamed(std::string_view name) {
+  const std::string lower = Lower(name);
+  const auto* field = std::find_if(std::begin(kFields), std::end(kFields),
+                                   [&](const FieldName& f) { return f.name == lower; });
+  return field == std::end(kFields) ? nullptr : field;
+}
+
+// The piece in braces at text[start], "{name}" or "{name:text}", and in end
+// where it stops; none, with why, when it is not one.
+std::optional<TemplatePiece> BracePiece(std::string_view text, std::size_t start, std::size_t& end,
+                                        std::string& why) {
+  const auto stop = text.find_first_of(":}", start);
+  if (stop == std::string_view::npos) {
+    why = "unknown \"{\" without \"}\"";
+    return std::nullopt;
+  }
+  const FieldName* field = FieldNamed(text.substr(start + 1, stop - start - 1));
+  if (text[stop] == '}') {
+    end = stop + 1;
+    if (field == nullptr) why = "unknown field " + Quoted(text.substr(start, end - start));
+    return field == nullptr ? std::nullopt : std::optional(TemplatePiece{field->field, {}});
+  }
+  // An optional piece: its texts, "%" for the value, up to the "}".
+  TemplatePiece piece{field == nullptr ? TemplateField::kText : field->field, {}, {""}};
+  std::size_t i = stop + 1;
+  for (; i < text.size() && text[i] != '}'; ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '%' && next == '%') {
+      piece.around.back() += '%';
+      ++i;
+    } else if (c == '%') {
+      piece.around.emplace_back();
+    } else if (c == '\\' && (next == '}' || next == '\\')) {
+      piece.around.back() += next;
+      ++i;
+    } else if (c == '{' && next == '{') {
+      piece.around.back() += '{';
+      ++i;
+    } else if (c == '{' || (c == '\\' && next == 'n')) {
+      why = Quoted(text.substr(start, i + 2 - start)) +
+            ": an optional piece holds text and %, no other field and no line end";
+      return std::nullopt;
+    } else {
+      piece.around.back() += c;
+    }
+  }
+  if (i == text.size()) {
+    why = "unknown \"{\" without \"}\"";
+    return std::nullopt;
+  }
+  end = i + 1;
+  if (field == nullptr) {
+    why = "unknown field " + Quoted(text.substr(start, end - start));
+    return std::nullopt;
+  }
+  return piece;
+}
 
 }  // namespace
 
@@ -257,9 +441,6 @@ std::vector<TemplatePiece> ReadTemplate(std::string_view text, std::string& why)
       pieces.push_back({TemplateField::kText, {}});
     }
     pieces.back().text += part;
-  };
-  const auto unknown = [&](std::string_view what) {
-    if (why.empty()) why = "unknown " + std::string(what) + "; it is written as it stands";
   };
   std::size_t i = 0;
   while (i < text.size()) {
@@ -275,20 +456,16 @@ std::vector<TemplatePiece> ReadTemplate(std::string_view text, std::string& why)
       add_text("{");
       i += 2;
     } else if (c == '{') {
-      const auto close = text.find('}', i);
-      const std::string name = close == std::string_view::npos
-                                   ? std::string()
-                                   : Lower(text.substr(i + 1, close - i - 1));
-      const auto* field = std::find_if(std::begin(kFields), std::end(kFields),
-                                       [&](const FieldName& f) { return f.name == name; });
-      if (close == std::string_view::npos || field == std::end(kFields)) {
-        unknown(close == std::string_view::npos ? "\"{\" without \"}\""
-                                                : "field " + Quoted(text.substr(i, close - i + 1)));
+      std::size_t end = i + 1;
+      std::string unread;
+      if (std::optional<TemplatePiece> piece = BracePiece(text, i, end, unread)) {
+        pieces.push_back(std::move(*piece));
+        i = end;
+      } else {
+        // The first problem is told; the "{" is text and reading goes on.
+        if (why.empty()) why = unread + "; it is written as it stands";
         add_text("{");
         ++i;
-      } else {
-        pieces.push_back({field->field, {}});
-        i = close + 1;
       }
     } else {
       const auto next = text.find_first_of("\\{", i + 1);
@@ -300,9 +477,31 @@ std::vector<TemplatePiece> ReadTemplate(std::string_view text, std::string& why)
   return pieces;
 }
 
-SettingsRead ReadSettings(std::string_view bytes, std::string_view file) {
+TextTarget Cp437Target() {
+  return {.charset = TextCharset::kCp437,
+          .name = "code page 437",
+          .encode = [](char32_t c) -> std::optional<std::string> {
+            // Its glyphs in the control codes (a smiley, a note) would act
+            // in a file as the controls they are.
+            const std::optional<std::uint8_t> code = Cp437FromUnicode(c);
+            if (!code || *code < 0x80) return std::nullopt;
+            return std::string(1, static_cast<char>(*code));
+          }};
+}
+
+TextTarget Latin1Target() {
+  return {.charset = TextCharset::kLatin1,
+          .name = "Latin-1",
+          .encode = [](char32_t c) -> std::optional<std::string> {
+            // U+0080 to U+009F are controls, no characters.
+            if (c < 0xA0 || c > 0xFF) return std::nullopt;
+            return std::string(1, static_cast<char>(c));
+          }};
+}
+
+SettingsRead ReadSettings(std::string_view bytes, std::string_view file, const TextTarget& target) {
   bytes = WithoutByteOrderMark(bytes);
-  Reader reader(file);
+  Reader reader(file, target);
   int number = 0;
   while (!bytes.empty()) {
     const auto end = bytes.find_first_of("\r\n");
@@ -315,6 +514,7 @@ SettingsRead ReadSettings(std::string_view bytes, std::string_view file) {
   }
   SettingsRead read = reader.Finish();
   read.settings.from_file = true;
+  for (OwnStyle& style : read.settings.reply.own_styles) style.charset = target.charset;
   return read;
 }
 

@@ -34,6 +34,11 @@ struct QuoteShape {
   bool operator==(const QuoteShape&) const = default;
 };
 
+// The charset a program's own texts and the message's fields are in, as far
+// as the own styles' {first} and {initials} need to know it: UTF-8, or one
+// byte a character.
+enum class TextCharset { kUtf8, kCp437, kLatin1, kOtherBytes };
+
 // A piece of an own style's header: text as it is, a field of the message, or
 // a line end.
 enum class TemplateField {
@@ -51,13 +56,20 @@ enum class TemplateField {
 struct TemplatePiece {
   TemplateField field = TemplateField::kText;
   std::string text{};
+  // A field written only when its value is known (not empty): the texts the
+  // value stands between, each gap one value ({date:On %, } has "On " and
+  // ", "). Empty for a field that is written as it is.
+  std::vector<std::string> around{};
   bool operator==(const TemplatePiece&) const = default;
 };
 
-// A [style NAME] section: the name on the menus and the header it writes.
+// A [style NAME] section: the name on the menus and the header it writes,
+// each of its header lines ended by a kLineEnd piece.
 struct OwnStyle {
   std::string name{};
   std::vector<TemplatePiece> header{};
+  // What the name and the texts are in, and so the message's fields too.
+  TextCharset charset = TextCharset::kUtf8;
   bool operator==(const OwnStyle&) const = default;
 };
 inline constexpr int kMaxOwnStyles = 4;

@@ -319,6 +319,20 @@ TEST(TextScreen, DataShowsEveryCodeAsItsGlyph) {
   }
 }
 
+// A label from outside keeps to its room: the tab is a glyph too.
+TEST(TextScreen, GlyphsShowEveryCodeTheTabIncluded) {
+  FakeConsole console;
+  TextScreen& s = console.screen;
+  s.WriteGlyphs("a\tb\a\f\v\r\n");
+  EXPECT_EQ(s.RowText(1).substr(0, 9), "a\tb\a\f\v\r\n ");
+  EXPECT_EQ(s.CursorRow(), 1);
+  EXPECT_EQ(s.CursorColumn(), 9);
+  EXPECT_EQ(console.display.beeps, 0);
+  s.MoveCursor(1, 78);
+  s.WriteGlyphs("\t\t\t\t");
+  EXPECT_EQ(s.RowText(2).substr(0, 5), "\t\t\t\t ");
+}
+
 TEST(TextScreen, DataKeepsTheFitRuleAndTabs) {
   FakeConsole console;
   TextScreen& s = console.screen;

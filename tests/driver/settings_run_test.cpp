@@ -58,7 +58,8 @@ TEST(SettingsRun, TheSampleInProcess) {
   environment.variables["XDG_CONFIG_HOME"] = "/cfg";
   environment.files["/cfg/parrotly/parrotly.conf"] = SettingsWithAMistake();
   testing::CapturedOutput errors;
-  const ReplySettings settings = LoadRunSettings(environment, errors, "parrotly", false);
+  const ReplySettings settings =
+      LoadRunSettings(environment, errors, "parrotly", false, Cp437Target());
   EXPECT_EQ(errors.bytes, "parrotly: /cfg/parrotly/parrotly.conf:1: unknown setting \"colour\"\n");
 
   testing::WholeRun run;
@@ -75,17 +76,70 @@ TEST(SettingsRun, TheSampleInProcess) {
   EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), Lines(testing::Join({kFriendly, ""}, kShaped)));
 }
 
+// The quote shaped as the sample shapes it, for the cases' own styles.
+const std::string kShaping =
+    "long-lines = wrap\ntrim = signature tearline origin tagline kludges blank-end\n";
+
+// The sample's styles write a sound header in the classic program, which
+// knows no date or area; a UTF-8 file's letters come out in code page 437.
+TEST(SettingsRun, OwnStylesInTheClassicProgram) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    char key;
+    std::vector<std::string> header;
+    std::string problems = {};
+  };
+  const std::vector<Case> cases = {
+      {"the sample's Friendly", SampleSettings(), '6', {kFriendly, ""}},
+      {"the sample's Formal, without date and area",
+       SampleSettings(),
+       '7',
+       {"Captain Flint wrote:", ""}},
+      {"umlauts from UTF-8",
+       kShaping + "[style \xc3\x9c"
+                  "ber]\nheader = {first} schrieb \xc3\xbc"
+                  "ber {subject}:\n",
+       '6',
+       {"Captain schrieb \x81"
+        "ber Crackers:"}},
+      {"a character code page 437 lacks",
+       kShaping + "[style Euro]\nheader = {from} \xe2\x80\x93 5 \xe2\x82\xac:\n",
+       '6',
+       {"Captain Flint - 5 EUR:"},
+       "parrotly: /cfg/parrotly/parrotly.conf:4: code page 437 has no \"\xe2\x80\x93\" (U+2013); "
+       "\"-\" stands in for it\n"
+       "parrotly: /cfg/parrotly/parrotly.conf:4: code page 437 has no \"\xe2\x82\xac\" (U+20AC); "
+       "\"EUR\" stands in for it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeEnvironment environment;
+    environment.variables["XDG_CONFIG_HOME"] = "/cfg";
+    environment.files["/cfg/parrotly/parrotly.conf"] = c.settings;
+    testing::CapturedOutput errors;
+    const ReplySettings settings =
+        LoadRunSettings(environment, errors, "parrotly", false, Cp437Target());
+    EXPECT_EQ(errors.bytes, c.problems);
+    testing::WholeRun run;
+    run.WriteTypicalSetting(kSigned);
+    run.keys().Type(std::string(1, c.key));
+    run.Run("C:\\OLX\\", settings);
+    EXPECT_EQ(run.ReadFile("WORK\\NEW.MSG"), Lines(testing::Join(c.header, kShaped)));
+  }
+}
+
 // Without a file the classic program keeps cutting, whatever a front end does.
 TEST(SettingsRun, LongLinesByProgram) {
   testing::FakeEnvironment environment;
   environment.variables["PARROTLY_SETTINGS"] = "/s.conf";
   testing::CapturedOutput errors;
-  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true).shape.long_lines, LongLines::kCut);
+  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true, {}).shape.long_lines, LongLines::kCut);
   environment.files["/s.conf"] = "width = 60\n";
-  EXPECT_EQ(LoadRunSettings(environment, errors, "p", false).shape.long_lines, LongLines::kCut);
-  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true).shape.long_lines, LongLines::kWrap);
+  EXPECT_EQ(LoadRunSettings(environment, errors, "p", false, {}).shape.long_lines, LongLines::kCut);
+  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true, {}).shape.long_lines, LongLines::kWrap);
   environment.files["/s.conf"] = "long-lines = cut\n";
-  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true).shape.long_lines, LongLines::kCut);
+  EXPECT_EQ(LoadRunSettings(environment, errors, "p", true, {}).shape.long_lines, LongLines::kCut);
 }
 
 // build/parrotly finds the file PARROTLY_SETTINGS names; the menu with the own
@@ -126,6 +180,43 @@ TEST(SettingsRun, TheSampleOnARealTerminal) {
             "parrotly: " + settings_file.string() + ":1: unknown setting \"colour\"\n");
   EXPECT_NE(testing::TrimmedRowText(model.frames()[0], 11).find("[6]  Friendly"),
             std::string::npos);
+}
+
+// Style names with control bytes on a real terminal: drawn as their glyphs,
+// so no bell, form feed or vertical tab reaches it and every item stays.
+TEST(SettingsRun, NamesWithControlBytesOnARealTerminal) {
+  testing::TempDir dir;
+  dir.Write("CONFIG.OLX", "QUOTEDFILE=OLD.MSG\r\nREPLYFILE=NEW.MSG\r\n");
+  dir.Write("HEADER.DAT", Lines({"1", "Polly Perch", "Captain Flint", "Crackers"}));
+  dir.Write("OLD.MSG", Lines({"Hello."}));
+  const auto settings_file = dir.Write(
+      "parrotly.conf", "[style X\a\a]\nheader = \a{from}\f:\n[style Evil\f\vX]\nheader = e\n");
+  testing::PtyTerminal t(testing::PtyOptions()
+                             .Arguments({"CONFIG.OLX"})
+                             .In(dir.path())
+                             .Env("PARROTLY_SETTINGS", settings_file.string()));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+  EXPECT_TRUE(t.Shows("[1]  Simple"));
+  EXPECT_TRUE(t.Shows("[4] None"));
+  EXPECT_TRUE(t.Shows("[5]  Show Examples"));
+  // The glyphs of 7, 12 and 11: the bullet, the female and the male sign.
+  EXPECT_EQ(t.RowText(11).substr(9, 50),
+            "[6]  X\x07\x07" + std::string(24, ' ') + "[7] Evil\x0c\x0bX" + std::string(7, ' '));
+  t.Type("5");
+  ASSERT_TRUE(t.WaitUntil([&] { return !t.Shows("Show Examples"); }));
+  t.Type("6");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Is this the style you want?"); }));
+  EXPECT_EQ(t.RowText(8).substr(0, 16),
+            "\x07"
+            "Captain Flint\x0c:");
+  t.Type("y");
+  ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+  EXPECT_EQ(t.bells(), 0);
+  for (const char c : {'\a', '\f', '\v'}) {
+    EXPECT_EQ(t.output().find(c), std::string::npos) << static_cast<int>(c);
+  }
+  // The reply has the bytes the user wrote.
+  EXPECT_EQ(dir.Read("new.msg"), Lines({"\aCaptain Flint\f:", "Hello."}));
 }
 
 }  // namespace

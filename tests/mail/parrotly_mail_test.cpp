@@ -296,5 +296,57 @@ TEST(ParrotlyMailChanged, WhatIsThereStaysAndTheReplyIsKept) {
   }
 }
 
+// The one settings file, in UTF-8, written in the locale's charset; what the
+// charset lacks is a stand-in, named on standard error.
+TEST(ParrotlyMailSettings, OwnStylesInTheLocalesCharset) {
+  const std::string settings =
+      "[style \xc3\x9c"
+      "ber]\nheader = {first} schrieb \xc3\xbc"
+      "ber {subject} \xe2\x82\xac:\n";
+  const struct {
+    const char* locale;
+    std::string header;
+    std::string error;
+  } kCases[] = {
+      {"C.UTF-8",
+       "Joe schrieb \xc3\xbc"
+       "ber Tea \xe2\x82\xac:",
+       ""},
+      {"en_US.ISO-8859-1",
+       "Joe schrieb \xfc"
+       "ber Tea EUR:",
+       "parrotly-mail: PATH:2: ISO-8859-1 has no \"\xe2\x82\xac\" (U+20AC); \"EUR\" stands in for "
+       "it\n"},
+      {"en_US.IBM437",
+       "Joe schrieb \x81"
+       "ber Tea EUR:",
+       "parrotly-mail: PATH:2: IBM437 has no \"\xe2\x82\xac\" (U+20AC); \"EUR\" stands in for "
+       "it\n"},
+  };
+  static const TestLocales locales;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    TempDir dir;
+    const fs::path conf = dir.Write("parrotly.conf", settings);
+    const fs::path file = dir.Write("reply.txt", kHeaders + kMarker + "> Hi\n");
+    PtyTerminal t(
+        PtyOptions()
+            .Arguments({"LOCPATH=" + locales.path().string(), "LC_ALL=" + std::string(c.locale),
+                        "VISUAL=true", "PARROTLY_SETTINGS=" + conf.string(), PARROTLY_MAIL_BINARY,
+                        file.string()})
+            .In(dir.path())
+            .Binary("/usr/bin/env"));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    t.Type("6");
+    ASSERT_TRUE(t.WaitForExit());
+    std::string error = c.error;
+    if (const auto at = error.find("PATH"); at != std::string::npos) {
+      error.replace(at, 4, conf.string());
+    }
+    EXPECT_EQ(t.error_output(), error);
+    EXPECT_EQ(dir.Read(file.filename()), kHeaders + c.header + "\n> Hi\n");
+  }
+}
+
 }  // namespace
 }  // namespace parrotly::testing

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -665,6 +667,91 @@ TEST(ParrotlyMmSettingsProblems, TheLinesWaitOnTheScreenForAKey) {
     EXPECT_TRUE(t.Shows("before")) << "MultiMail's screen did not come back";
     EXPECT_NE(t.error_output().find(told + "\n"), std::string::npos) << t.error_output();
     EXPECT_EQ(dir.Read(file.filename()), kSimpleReply);
+  }
+}
+
+std::string SampleSettings() {
+  std::ifstream in(std::string(PARROTLY_SOURCE_DIR) + "/examples/parrotly.conf", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The one settings file, in UTF-8, written in MultiMail's charset: the
+// sample's Formal with MultiMail's date and area and without a date, umlauts
+// in Latin-1 and in code page 437; and names whose control bytes never reach
+// the terminal, not even before parrotly-mm has its own screen.
+TEST(ParrotlyMmSettings, OwnStylesInMultiMailsCharset) {
+  const std::string quote = "@@END\n\n JR> Hi Marta,\n";
+  const std::string latin1 = "@@PARROTLY\n@FROM Jos\xe9 Ramirez\n@TO Marta\n@SUBJ Caf\xe9s\n";
+  const std::string umlauts =
+      "[style \xc3\x9c"
+      "ber]\nheader = {first} schrieb \xc3\xbc"
+      "ber {subject}:\n";
+  const struct {
+    const char* name;
+    std::string settings;
+    std::string file;
+    std::vector<std::string> options;
+    std::string key;
+    std::string after;
+  } kCases[] = {
+      {"the sample's Formal",
+       SampleSettings(),
+       latin1 + "@AREA Main\n@DATE 12-20-26\n" + quote,
+       {},
+       "7",
+       "On 12-20-26, Jos\xe9 Ramirez wrote in Main:\n\n JR> Hi Marta,\n"},
+      {"the sample's Formal without a date",
+       SampleSettings(),
+       latin1 + "@AREA Main\n" + quote,
+       {},
+       "7",
+       "Jos\xe9 Ramirez wrote in Main:\n\n JR> Hi Marta,\n"},
+      {"umlauts in Latin-1",
+       umlauts,
+       latin1 + quote,
+       {},
+       "6",
+       "Jos\xe9 schrieb \xfc"
+       "ber Caf\xe9s:\n JR> Hi Marta,\n"},
+      {"umlauts in code page 437",
+       umlauts,
+       "@@PARROTLY\n@FROM Jos\x82 Ramirez\n@TO Marta\n@SUBJ Caf\x82s\n" + quote,
+       {"--charset", "CP437"},
+       "6",
+       "Jos\x82 schrieb \x81"
+       "ber Caf\x82s:\n JR> Hi Marta,\n"},
+      {"control bytes in names and texts",
+       "[style X\a\a]\nheader = \a{from}\f:\n[style Evil\f\vX]\nheader = e\n",
+       latin1 + quote,
+       {},
+       "6",
+       "\aJos\xe9 Ramirez\f:\n JR> Hi Marta,\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path settings = dir.Write("parrotly.conf", c.settings);
+    const fs::path file = dir.Write("tmp00001.txt", c.file);
+    std::vector<std::string> arguments = {PARROTLY_MM_BINARY};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(file.string());
+    PtyOptions options = PtyOptions().Arguments(arguments).In(dir.path()).Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string())
+        .Env("VISUAL", "true")
+        .Env("PARROTLY_SETTINGS", settings.string());
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    EXPECT_TRUE(t.Shows("[1]  Simple"));
+    EXPECT_TRUE(t.Shows("[4] None"));
+    t.Type(c.key);
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.error_output(), "");
+    EXPECT_EQ(dir.Read(file.filename()), c.after);
+    EXPECT_EQ(t.bells(), 0);
+    for (const char code : {'\a', '\f', '\v'}) {
+      EXPECT_EQ(t.output().find(code), std::string::npos) << static_cast<int>(code);
+    }
   }
 }
 

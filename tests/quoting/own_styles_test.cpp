@@ -217,6 +217,134 @@ TEST(OwnStyles, HeaderLinesAndPieces) {
   EXPECT_EQ(Initials(""), "");
 }
 
+// The header's lines as written: each header line a line, an empty one too,
+// and an optional piece only where its field is known (here "A" and "D"
+// stand for an area and a date a front end knows).
+TEST(OwnStyles, TheHeaderTheTemplateWrites) {
+  struct Case {
+    const char* name;
+    std::string headers;  // the section's header lines
+    std::vector<std::string> known;
+    std::vector<std::string> unknown;  // no area, date or address
+  };
+  const std::vector<Case> cases = {
+      {"one empty header line is one empty line", "header =\n", {""}, {""}},
+      {"two are two", "header =\nheader =\n", {"", ""}, {"", ""}},
+      {"none is none", "", {}, {}},
+      {"a line end ends a line",
+       "header = a\\n\\nb\nheader =\n",
+       {"a", "", "b", ""},
+       {"a", "", "b", ""}},
+      {"the sample's Formal",
+       "header = {date:On %, }{from} wrote{area: in %}:\nheader =\n",
+       {"On D, F wrote in A:", ""},
+       {"F wrote:", ""}},
+      {"a value twice, a text alone",
+       "header = {area:% (%)}{date: dated}.\n",
+       {"A (A) dated."},
+       {"."}},
+      {"a line of nothing but left-out pieces goes with them",
+       "header = {area:Area: %}\nheader = {from}{address: <%>}\n",
+       {"Area: A", "F"},
+       {"F"}},
+      {"a line with a text in it stays",
+       "header = {area}{date:%}\nheader = -\n",
+       {"AD", "-"},
+       {"", "-"}},
+  };
+  const Header known{.ToName = "T", .FromName = "F", .Subject = "S", .Area = "A", .Date = "D"};
+  const Header unknown{.ToName = "T", .FromName = "F", .Subject = "S"};
+  const auto lines = [](const OwnStyle& style, const Header& header) {
+    std::vector<std::string> joined;
+    for (const auto& pieces : OwnHeaderPieces(style, header)) {
+      joined.emplace_back();
+      for (const auto& piece : pieces) joined.back() += piece;
+    }
+    return joined;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplySettings settings = FromFile("[style A]\n" + c.headers);
+    ASSERT_EQ(settings.own_styles.size(), 1u);
+    EXPECT_EQ(lines(settings.own_styles[0], known), c.known);
+    EXPECT_EQ(lines(settings.own_styles[0], unknown), c.unknown);
+
+    // The reply has the same lines above the quote.
+    QuotingRig rig;
+    rig.header = unknown;
+    rig.SetLines({"q"});
+    WriteReply(rig.files(), rig.names, OwnStyleAt(0), rig.header, rig.lines, kDoubleLineBox,
+               settings);
+    EXPECT_EQ(rig.Reply(), Lines(Join(c.unknown, {"q"})));
+  }
+}
+
+// {initials} takes whole characters, in capitals where the charset has them;
+// {first} is a whole word in any charset.
+TEST(OwnStyles, InitialsAreWholeCharacters) {
+  struct Case {
+    const char* name;
+    std::string from;
+    TextCharset charset;
+    std::string initials;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "\xc3\xa9lodie durand", TextCharset::kUtf8,
+       "\xc3\x89"
+       "D"},
+      {"UTF-8 Greek and Cyrillic", "\xcf\x89mega \xd0\xb8van \xd1\x91lka", TextCharset::kUtf8,
+       "\xce\xa9\xd0\x98\xd0\x81"},
+      {"UTF-8 Latin Extended-A", "\xc5\x82ukasz \xc5\xbeofia", TextCharset::kUtf8,
+       "\xc5\x81\xc5\xbd"},
+      {"UTF-8 with no capital", "\xc3\x9f \xe4\xb8\xad", TextCharset::kUtf8,
+       "\xc3\x9f\xe4\xb8\xad"},
+      {"a byte that starts no UTF-8 character stays one byte", "\xe9lodie durand",
+       TextCharset::kUtf8,
+       "\xe9"
+       "D"},
+      {"code page 437", "\x82lodie \x84rne \xa0ngel", TextCharset::kCp437, "\x90\x8e\xa0"},
+      {"Latin-1", "\xe9lodie \xffvonne", TextCharset::kLatin1, "\xc9\xff"},
+      {"another charset: a to z alone", "\xe9lodie durand", TextCharset::kOtherBytes,
+       "\xe9"
+       "D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Initials(c.from, c.charset), c.initials);
+    OwnStyle style{.name = "I",
+                   .header = {{TemplateField::kInitials, {}}, {TemplateField::kFirstName, {}}}};
+    style.charset = c.charset;
+    const auto pieces = OwnHeaderPieces(style, Header{.FromName = c.from});
+    EXPECT_EQ(
+        pieces,
+        (std::vector<std::vector<std::string>>{{c.initials, c.from.substr(0, c.from.find(' '))}}));
+  }
+}
+
+// The names and texts of the settings file are drawn as the preview draws
+// a message: each code its glyph, so none rings, clears or moves anything.
+TEST(OwnStyles, NamesAndTextsFromTheFileAreShownNotObeyed) {
+  QuotingRig rig;
+  rig.SetLines({"x"});
+  const ReplySettings settings =
+      FromFile("[style X\a\a]\nheader = \a\f{from}\v\x1b[2J\n[style Evil\f\vX]\n[style T\tab]\n");
+  rig.keys().ThenType("5").ThenType("6").ThenType("y");
+  ASSERT_EQ(
+      StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload, kDoubleLineBox, nullptr, settings),
+      OwnStyleAt(0));
+  EXPECT_EQ(rig.display().beeps, 0);
+  ASSERT_EQ(rig.frames().size(), 3u);
+  for (const Frame* frame : {&rig.frames()[0], &rig.frames()[1]}) {
+    EXPECT_EQ(TrimmedRowText(*frame, 9), kRow9);
+    EXPECT_EQ(TrimmedRowText(*frame, 10), kRow10);
+    EXPECT_EQ(TrimmedRowText(*frame, 11), ItemRow("[6]  X\a\a", "[7] Evil\f\vX"));
+    EXPECT_EQ(TrimmedRowText(*frame, 12), ItemRow("[8]  T\tab"));
+  }
+  EXPECT_EQ(TrimmedRowText(rig.frames()[0], 13), kShowExamples);
+  EXPECT_EQ(TrimmedRowText(rig.frames()[2], 8), "\a\fBob\v\x1b[2J");
+  EXPECT_EQ(TrimmedRowText(rig.frames()[2], 9), "x");
+}
+
 // The preview shows the lines as the reply will have them: trimmed and
 // wrapped with their marks; the Window frames the wrapped lines whole.
 TEST(ShapedQuote, PreviewAndReplyAlike) {

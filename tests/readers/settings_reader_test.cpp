@@ -7,6 +7,21 @@
 #include <vector>
 
 namespace parrotly {
+
+// Failures print the pieces and problems as text.
+void PrintTo(const TemplatePiece& piece, std::ostream* os) {
+  *os << "{" << static_cast<int>(piece.field) << " " << ::testing::PrintToString(piece.text);
+  for (const std::string& text : piece.around) *os << " " << ::testing::PrintToString(text);
+  *os << "}";
+}
+void PrintTo(const OwnStyle& style, std::ostream* os) {
+  *os << ::testing::PrintToString(style.name) << " " << ::testing::PrintToString(style.header)
+      << " charset " << static_cast<int>(style.charset);
+}
+void PrintTo(const SettingsProblem& problem, std::ostream* os) {
+  *os << problem.line << ": " << ::testing::PrintToString(problem.why);
+}
+
 namespace {
 
 constexpr const char* kFile = "/home/me/.config/parrotly/parrotly.conf";
@@ -52,7 +67,7 @@ TEST(ReadSettings, TakesEachSetting) {
   EXPECT_EQ(s.reply.hidden, (std::array<bool, 4>{false, true, false, true}));
   ASSERT_EQ(s.reply.own_styles.size(), 2u);
   EXPECT_EQ(s.reply.own_styles[0],
-            (OwnStyle{"Short", {Field(TemplateField::kFrom), Text(" wrote:"), kEnd}}));
+            (OwnStyle{"Short", {Field(TemplateField::kFrom), Text(" wrote:"), kEnd, kEnd}}));
   EXPECT_EQ(s.reply.own_styles[1].name, "Long one");
   EXPECT_EQ(
       s.reply.own_styles[1].header,
@@ -61,7 +76,7 @@ TEST(ReadSettings, TakesEachSetting) {
           Text(" ("), Field(TemplateField::kInitials), Text(") <"), Field(TemplateField::kAddress),
           Text("> wrote to "), Field(TemplateField::kTo), kEnd, Text("in "),
           Field(TemplateField::kArea), Text("/"), Field(TemplateField::kArea), Text(": "),
-          Field(TemplateField::kSubject)}));
+          Field(TemplateField::kSubject), kEnd}));
 }
 
 TEST(ReadSettings, AnEmptyFileIsTheClassicSettings) {
@@ -132,7 +147,7 @@ TEST(ReadSettings, NamesEachLineItCannotRead) {
       {"a style without a name", "[style]\n",
        Problems({{1, "a style needs a name: [style NAME]"}})},
       {"a style given twice", "[style A]\n[style a]\nheader = x\n",
-       Problems({{2, "a style named \"a\" is already given; this one is left out"}}),
+       Problems({{2, "a style named \"a\" is already given on line 1; this one takes its place"}}),
        kClassicQuoteWidth, 1},
       {"a fifth style", "[style 1]\n[style 2]\n[style 3]\n[style 4]\n[style 5]\nheader = x\n",
        Problems({{5, "only four own styles fit on the menu; \"5\" is left out"}}),
@@ -203,6 +218,170 @@ TEST(ReadTemplate, EscapesAndFields) {
   }
 }
 
+TemplatePiece Optional(TemplateField field, std::vector<std::string> around) {
+  return {field, {}, std::move(around)};
+}
+
+TEST(ReadTemplate, OptionalPieces) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<TemplatePiece> pieces;
+    std::string problem = {};
+  };
+  const std::vector<Case> cases = {
+      {"text around the value",
+       "{date:On %, }{from} wrote",
+       {Optional(TemplateField::kDate, {"On ", ", "}), Field(TemplateField::kFrom),
+        Text(" wrote")}},
+      {"the field's name in any case",
+       "{Area: in %}",
+       {Optional(TemplateField::kArea, {" in ", ""})}},
+      {"the value twice, or not at all",
+       "{first:% and %}{date:dated}",
+       {Optional(TemplateField::kFirstName, {"", " and ", ""}),
+        Optional(TemplateField::kDate, {"dated"})}},
+      {"escapes inside",
+       "{subject:100%% {{%\\}\\\\}",
+       {Optional(TemplateField::kSubject, {"100% {", "}\\"})}},
+      {"empty", "{to:}", {Optional(TemplateField::kTo, {""})}},
+      {"a colon in plain text stays",
+       "Re: {subject}",
+       {Text("Re: "), Field(TemplateField::kSubject)}},
+      {"an unknown field",
+       "{dat:On %, }x",
+       {Text("{dat:On %, }x")},
+       "unknown field \"{dat:On %, }\"; it is written as it stands"},
+      {"left open",
+       "{date:On %",
+       {Text("{date:On %")},
+       "unknown \"{\" without \"}\"; it is written as it stands"},
+      {"a field inside",
+       "{date:On % by {from}}",
+       {Text("{date:On % by "), Field(TemplateField::kFrom), Text("}")},
+       "\"{date:On % by {f\": an optional piece holds text and %, no other field and no line end; "
+       "it is written as it stands"},
+      {"a line end inside",
+       "{date:On %\\n}",
+       {Text("{date:On %"), kEnd, Text("}")},
+       "\"{date:On %\\n\": an optional piece holds text and %, no other field and no line end; "
+       "it is written as it stands"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(ReadTemplate(c.text, why), c.pieces);
+    EXPECT_EQ(why, c.problem);
+  }
+}
+
+// A second section of a name takes the first one's place: its key, its name
+// as now spelt, its header lines alone.
+TEST(ReadSettings, AStyleGivenTwiceTakesItsFirstPlace) {
+  const SettingsRead read = ReadSettings(
+      "[style Mine]\nheader = one\n[style Other]\nheader = two\n[style MINE]\nheader = three\n",
+      kFile);
+  EXPECT_EQ(read.problems,
+            Problems({{5,
+                       "a style named \"MINE\" is already given on line 1; this one takes its "
+                       "place"}}));
+  ASSERT_EQ(read.settings.reply.own_styles.size(), 2u);
+  EXPECT_EQ(read.settings.reply.own_styles[0], (OwnStyle{"MINE", {Text("three"), kEnd}}));
+  EXPECT_EQ(read.settings.reply.own_styles[1], (OwnStyle{"Other", {Text("two"), kEnd}}));
+  // Four styles and one of them again: still four, none left out.
+  const SettingsRead full =
+      ReadSettings("[style A]\n[style B]\n[style C]\n[style D]\n[style b]\nheader = x\n", kFile);
+  ASSERT_EQ(full.settings.reply.own_styles.size(), 4u);
+  EXPECT_EQ(full.settings.reply.own_styles[1], (OwnStyle{"b", {Text("x"), kEnd}}));
+}
+
+// The file is UTF-8; the names and texts go into the reply's charset, a
+// character it lacks as a stand-in, told once a line; the rest of the line
+// (fields, escapes, keys) is read as ever.
+TEST(ReadSettings, TheOwnTextsInTheReplysCharset) {
+  struct Case {
+    const char* name;
+    std::string file;
+    TextTarget target;
+    OwnStyle style;
+    std::vector<SettingsProblem> problems = {};
+  };
+  const std::vector<Case> cases = {
+      {"umlauts into code page 437",
+       "[style F\xc3\xbcr]\nheader = {first} schrieb \xc3\xbc"
+       "ber {subject}:\n",
+       Cp437Target(),
+       {"F\x81r",
+        {Field(TemplateField::kFirstName),
+         Text(" schrieb \x81"
+              "ber "),
+         Field(TemplateField::kSubject), Text(":"), kEnd},
+        TextCharset::kCp437}},
+      {"into Latin-1",
+       "[style Caf\xc3\xa9]\nheader = {date:Le %, }\xc3\xa9t\xc3\xa9\n",
+       Latin1Target(),
+       {"Caf\xe9",
+        {Optional(TemplateField::kDate, {"Le ", ", "}), Text("\xe9t\xe9"), kEnd},
+        TextCharset::kLatin1}},
+      {"UTF-8 stays UTF-8",
+       "[style Caf\xc3\xa9 \xe2\x82\xac]\n",
+       {},
+       {"Caf\xc3\xa9 \xe2\x82\xac", {}, TextCharset::kUtf8}},
+      {"what code page 437 lacks, each told once a line",
+       "[style \xe2\x80\x9cQ\xe2\x80\x9d \xe2\x80\x9c]\n"
+       "header = 5 \xe2\x82\xac \xe2\x80\x94 {date:\xc5\x81\xc3\xb3"
+       "d\xc5\xba, %}\xe2\x98\x83\n",
+       Cp437Target(),
+       {"\"Q\" \"",
+        {Text("5 EUR - "),
+         Optional(TemplateField::kDate, {"L\xa2"
+                                         "dz, ",
+                                         ""}),
+         Text("?"), kEnd},
+        TextCharset::kCp437},
+       Problems({{1, "code page 437 has no \"\xe2\x80\x9c\" (U+201C); \"\"\" stands in for it"},
+                 {1, "code page 437 has no \"\xe2\x80\x9d\" (U+201D); \"\"\" stands in for it"},
+                 {2, "code page 437 has no \"\xe2\x82\xac\" (U+20AC); \"EUR\" stands in for it"},
+                 {2, "code page 437 has no \"\xe2\x80\x94\" (U+2014); \"-\" stands in for it"},
+                 {2, "code page 437 has no \"\xc5\x81\" (U+0141); \"L\" stands in for it"},
+                 {2, "code page 437 has no \"\xc5\xba\" (U+017A); \"z\" stands in for it"},
+                 {2, "code page 437 has no \"\xe2\x98\x83\" (U+2603); \"?\" stands in for it"}})},
+      {"glyphs on control codes are not written as those codes",
+       "[style \xe2\x98\xba\xe2\x86\x92]\n",
+       Cp437Target(),
+       {"??", {}, TextCharset::kCp437},
+       Problems({{1, "code page 437 has no \"\xe2\x98\xba\" (U+263A); \"?\" stands in for it"},
+                 {1, "code page 437 has no \"\xe2\x86\x92\" (U+2192); \"?\" stands in for it"}})},
+      {"control bytes are the user's own, in every charset",
+       "[style X\a\a]\nheader = \f\v\n",
+       Cp437Target(),
+       {"X\a\a", {Text("\f\v"), kEnd}, TextCharset::kCp437}},
+      {"a file in the reply's charset keeps its bytes",
+       "[style F\x81r]\nheader = \x81"
+       "ber\n",
+       Cp437Target(),
+       {"F\x81r",
+        {Text("\x81"
+              "ber"),
+         kEnd},
+        TextCharset::kCp437},
+       Problems({{1, "not UTF-8; the text is taken as code page 437 as it stands"},
+                 {2, "not UTF-8; the text is taken as code page 437 as it stands"}})},
+      {"but in a UTF-8 reply such a byte is \"?\"",
+       "[style Caf\xe9 \xc3\xa9]\n",
+       {},
+       {"Caf? \xc3\xa9", {}, TextCharset::kUtf8},
+       Problems({{1, "not UTF-8; each byte that starts no character is written as \"?\""}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsRead read = ReadSettings(c.file, kFile, c.target);
+    EXPECT_EQ(read.problems, c.problems);
+    ASSERT_EQ(read.settings.reply.own_styles.size(), 1u);
+    EXPECT_EQ(read.settings.reply.own_styles[0], c.style);
+  }
+}
+
 TEST(ProblemLine, NamesTheFileAndTheLine) {
   EXPECT_EQ(ProblemLine("parrotly", {"/x/parrotly.conf", 12, "unknown setting \"a\""}),
             "parrotly: /x/parrotly.conf:12: unknown setting \"a\"\n");
@@ -211,6 +390,18 @@ TEST(ProblemLine, NamesTheFileAndTheLine) {
   // The file's bytes in the message cannot act on the terminal.
   EXPECT_EQ(ProblemLine("parrotly", {"/x/p\x1b.conf", 3, "unknown setting \"k\x1b]0;t\x07\""}),
             "parrotly: /x/p\\033.conf:3: unknown setting \"k\\033]0;t\\007\"\n");
+  // Nor can a style's name, in the line of the file that gives it twice.
+  const SettingsRead read = ReadSettings(
+      "[style X\a\a]\n[style x\a\a]\n[style Evil\f\vX]\n"
+      "[style evil\f\vx]\n",
+      "/x/p.conf");
+  ASSERT_EQ(read.problems.size(), 2u);
+  EXPECT_EQ(ProblemLine("parrotly", read.problems[0]),
+            "parrotly: /x/p.conf:2: a style named \"x\\007\\007\" is already given on line 1; "
+            "this one takes its place\n");
+  EXPECT_EQ(ProblemLine("parrotly", read.problems[1]),
+            "parrotly: /x/p.conf:4: a style named \"evil\\014\\013x\" is already given on line 3; "
+            "this one takes its place\n");
 }
 
 }  // namespace
