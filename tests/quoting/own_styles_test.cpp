@@ -273,8 +273,7 @@ TEST(OwnStyles, TheHeaderTheTemplateWrites) {
     QuotingRig rig;
     rig.header = unknown;
     rig.SetLines({"q"});
-    WriteReply(rig.files(), rig.names, OwnStyleAt(0), rig.header, rig.lines, kDoubleLineBox,
-               settings);
+    WriteReply(rig.files(), rig.names, OwnStyleAt(0), rig.header, rig.lines, settings);
     EXPECT_EQ(rig.Reply(), Lines(Join(c.unknown, {"q"})));
   }
 }
