@@ -354,6 +354,47 @@ TEST(WineRuns, SimplePreviewAndReplyThroughTheMenus) {
             ReadAll(linux_root.path() / "WORK" / "new.msg"));
 }
 
+// One UTF-8 settings file for both builds: the sample's styles and two of
+// one's own, a name with control bytes among them, look the same on the
+// first menu, and the letters of the file come out in code page 437.
+TEST(WineRuns, TheSameSettingsFileInBothBuilds) {
+  REQUIRE_WINE();
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
+  const std::string settings = ReadAll(fs::path(kExamples) / "parrotly.conf") +
+                               "\n[style \xc3\x9c"
+                               "ber]\nheader = {first} schrieb \xc3\xbc"
+                               "ber "
+                               "{subject}:\nheader =\n[style X\a\a\f]\n";
+  WriteAll(linux_root.path() / "parrotly.conf", settings);
+  WriteAll(windows_root.path() / "parrotly.conf", settings);
+  PtyOptions linux_options = PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path());
+  linux_options.Env("PARROTLY_SETTINGS", (linux_root.path() / "parrotly.conf").string());
+  PtyOptions windows_options = WindowsRun({windows_root.dos()}, windows_root.path());
+  windows_options.Env("PARROTLY_SETTINGS", windows_root.dos() + "parrotly.conf");
+  PtyTerminal linux_run(linux_options);
+  PtyTerminal windows_run(windows_options);
+
+  ExpectSameScreen(linux_run, windows_run, 15, 7, "Which style?");
+  // U with diaeresis is 0x9A; the bell and the form feed show as their glyphs.
+  const std::string row =
+      "[8]  \x9a"
+      "ber" +
+      std::string(23, ' ') + "[9] X\x07\x07\x0c";
+  EXPECT_EQ(linux_run.RowText(12).substr(9, row.size()), row);
+  Press(linux_run, windows_run, "8");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(linux_run.bells(), 0);
+  EXPECT_EQ(windows_run.bells(), 0);
+  const std::string want = ReadAll(linux_root.path() / "WORK" / "new.msg");
+  EXPECT_TRUE(
+      want.starts_with("Joe schrieb \x81"
+                       "ber Feeding wild parrots in winter:\r\n\r\n"))
+      << want;
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"), want);
+}
+
 TEST(WineRuns, ConfigurationErrorScreenAndHelpPage) {
   REQUIRE_WINE();
   BothRoots roots(BothRoots::Setting::kNone);
