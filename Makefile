@@ -21,7 +21,7 @@ build: deps
 # The programs alone, without the test suite or its tools.
 program: deps-build
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where parrotly-mm parrotly-mail
+	@cmake --build --preset default -j $(JOBS) --target parrotly parrotly-where parrotly-edit parrotly-mm parrotly-mail
 
 asan: deps
 	@cmake --preset asan >/dev/null

@@ -195,7 +195,7 @@ class Run {
   }
 
   void TellReplyNotWritten(std::string_view why) const {
-    Tell("the reply was not written to ", values_.names.WorkDir + values_.names.ReplyFile, why);
+    Tell(kReplyNotWritten, values_.names.WorkDir + values_.names.ReplyFile, why);
   }
 
   const RunDevices& devices_;

@@ -15,6 +15,11 @@
 
 namespace parrotly {
 
+// How the line on standard error about a reply that could not be written
+// starts, after the program's name: "the reply was not written to PATH: WHY".
+// A script that runs the program (parrotly-edit) tells it by this.
+inline constexpr std::string_view kReplyNotWritten = "the reply was not written to ";
+
 // What a failure does at this point of the run. It only moves forward.
 enum class ErrorTrap { Untrapped, ToHelpScreen, ToFinish };
 

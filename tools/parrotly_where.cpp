@@ -28,6 +28,7 @@
 #include "driver/main_sequence.h"
 #include "posix/host_file_system.h"
 #include "readers/configuration_reader.h"
+#include "tools/reply_place.h"
 
 namespace {
 
@@ -59,28 +60,13 @@ std::filesystem::path CurrentDirectory() {
 }
 
 int Reply(std::string_view command_line) {
-  HostFileSystem file_system("/", CurrentDirectory());
-  TextFiles files(file_system);
-  try {
-    const std::string config_path = ResolveConfigPath(FormConfigPath(command_line));
-    ConfigNames names;
-    try {
-      names = ReadConfiguration(files, config_path);
-      files.CloseAll();
-    } catch (const Failure& failure) {
-      Tell("cannot read the configuration " + config_path + ": " +
-           std::string(FailureMessage(failure.number())));
-      return 1;
-    }
-    const std::string reply = JoinText(names.WorkDir, names.ReplyFile);
-    const DosPath path = files.Resolve(reply);
-    std::cout << file_system.HostPathOf(path).string() << "\n";
-    return 0;
-  } catch (const Failure& failure) {
-    Tell(std::string("the reply file has no place on this host: ") +
-         std::string(FailureMessage(failure.number())));
+  const ReplyPlace place = FindReplyFile(command_line, CurrentDirectory());
+  if (!place.path) {
+    Tell(place.problem);
     return 1;
   }
+  std::cout << place.path->string() << "\n";
+  return 0;
 }
 
 int DosName(const std::filesystem::path& directory) {

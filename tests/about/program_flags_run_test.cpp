@@ -24,10 +24,9 @@ struct Program {
 };
 
 constexpr Program kPrograms[] = {
-    {"parrotly", PARROTLY_BINARY},
-    {"parrotly-mm", PARROTLY_MM_BINARY},
-    {"parrotly-mail", PARROTLY_MAIL_BINARY},
-    {"parrotly-where", PARROTLY_WHERE_BINARY},
+    {"parrotly", PARROTLY_BINARY},           {"parrotly-mm", PARROTLY_MM_BINARY},
+    {"parrotly-mail", PARROTLY_MAIL_BINARY}, {"parrotly-where", PARROTLY_WHERE_BINARY},
+    {"parrotly-edit", PARROTLY_EDIT_BINARY},
 };
 
 // What the terminal shows of text written with LF ends (the line discipline

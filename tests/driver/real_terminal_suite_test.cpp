@@ -23,6 +23,7 @@
 #include "console/text_files.h"
 #include "console/text_screen.h"
 #include "driver/main_sequence.h"
+#include "editor/charset_conversion.h"
 #include "posix/host_file_system.h"
 #include "posix/terminal_display.h"
 #include "tests/support/pty_terminal.h"
@@ -259,24 +260,11 @@ TEST(RealTerminalResize, InTheMiddleOfAMenu) {
   EXPECT_EQ(Files(real_dir), Files(model_dir));
 }
 
-// tools/parrotly-edit in the source tree the program was built from.
-std::filesystem::path EditScript() {
-  for (auto dir = std::filesystem::path(PARROTLY_BINARY).parent_path(); !dir.empty();
-       dir = dir.parent_path()) {
-    if (std::filesystem::exists(dir / "tools" / "parrotly-edit")) {
-      return dir / "tools" / "parrotly-edit";
-    }
-    if (dir == dir.root_path()) break;
-  }
-  return {};
-}
-
-// The editor script runs the program on the reader's configuration, then the
-// editor on the reply: the one the reader names, or the one the program wrote,
-// found as the program finds names.
+// parrotly-edit runs the program on the reader's configuration, then the
+// editor on the reply: the one the reader names, or the one the program
+// wrote, found as the program finds names. When no reply could be written,
+// the program's line is all: no editor opens, and the status is 1.
 TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
-  const auto script = EditScript();
-  ASSERT_FALSE(script.empty()) << "no tools/parrotly-edit above " << PARROTLY_BINARY;
   struct EditCase {
     const char* name;
     bool reply_exists;              // work\Reply.Txt is there before the run
@@ -286,21 +274,24 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
     bool message = true;            // without work\Old.Msg the program ends at once
     const char* below = "";         // the reader's folder below the temporary one
     bool program_relative = false;  // $PARROTLY named from the caller's folder
+    bool reply_read_only = false;   // the program cannot write the reply
   };
   const EditCase cases[] = {
       {"AnExistingReplyInAnyCase", true, false, nullptr, "Work/Reply.Txt"},
       {"ANewReplyInLowerCase", false, false, nullptr, "Work/reply.txt"},
       {"TheFolderOfConfigOlx", false, true, nullptr, "Work/reply.txt"},
       {"TheReadersOwnName", false, false, "/elsewhere/reply", "/elsewhere/reply"},
-      // Nothing written: the editor still opens the name the program would use.
-      {"NoReplyWritten", false, false, nullptr, "Work/reply.txt", false},
+      // Nothing written and nothing said: the editor still opens the name the
+      // program would use.
+      {"NoMessage", false, false, nullptr, "Work/reply.txt", false},
       // A reader's folder as Linux homes have them: hidden, with dots.
       {"AHiddenDottedReaderFolder", false, true, nullptr, ".olx/first.m.last/Work/reply.txt", true,
        ".olx/first.m.last"},
-      // $PARROTLY as a path from where the script was started, which the
-      // script leaves for the configuration's folder.
+      // $PARROTLY as a path from where parrotly-edit was started, which it
+      // leaves for the configuration's folder.
       {"AProgramNamedFromTheCallersFolder", false, false, nullptr, "Work/reply.txt", true, "",
        true},
+      {"NoReplyWritten", true, false, nullptr, nullptr, true, "", false, true},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,22 +303,22 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
               "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt  \r\n");
     if (c.message) dir.Write(below / "Work/Old.Msg", "Hello there.\r\n");
     dir.Write(below / "Work/HEADER.DAT", "x\r\nPolly\r\nFlint\r\nCrackers\r\n");
-    if (c.reply_exists) {
-      dir.Write(below / "Work/Reply.Txt", "an older reply, longer than the new one\r\n");
+    const std::string older = "an older reply, longer than the new one\r\n";
+    if (c.reply_exists) dir.Write(below / "Work/Reply.Txt", older);
+    if (c.reply_read_only) {
+      std::filesystem::permissions(dir.path() / below / "Work/Reply.Txt",
+                                   std::filesystem::perms::owner_read);
     }
     const auto editor =
         dir.Write("ed.sh", "#!/bin/sh\nprintf %s \"$1\" > \"$(dirname \"$0\")/edited\"\n");
     std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
 
     std::vector<std::string> arguments = {
-        "-u",
-        "VISUAL",
-        "EDITOR=" + editor.string(),
+        "-u", "VISUAL", "EDITOR=" + editor.string(),
         std::string("PARROTLY=") +
             (c.program_relative ? std::filesystem::path(PARROTLY_BINARY).relative_path().string()
                                 : std::string(PARROTLY_BINARY)),
-        "sh",
-        script.string()};
+        PARROTLY_EDIT_BINARY};
     arguments.push_back(c.config_as_folder ? folder.string() : (folder / "CONFIG.OLX").string());
     if (c.given) arguments.push_back(c.given);
     PtyOptions options = PtyOptions().Arguments(arguments).In("/").Size(25, 80);
@@ -339,18 +330,107 @@ TEST(EditScript, RunsTheProgramThenTheEditorOnTheReply) {
       t.Type("4");
     }
     ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    const auto written = below / (c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt");
+    if (c.reply_read_only) {
+      EXPECT_EQ(t.exit_code(), 1);
+      EXPECT_EQ(
+          t.error_output(),
+          "parrotly: the reply was not written to WORK\\REPLY.TXT  : Path/File access error\n");
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "edited")) << "the editor opened";
+      EXPECT_EQ(dir.Read(written), older);
+      continue;
+    }
     EXPECT_EQ(t.exit_code(), 0) << t.error_output();
     EXPECT_EQ(t.error_output(), "");
 
     const std::filesystem::path opened(c.opened);
     EXPECT_EQ(dir.Read("edited"), (opened.is_absolute() ? opened : top / opened).string());
-    // The program wrote the None reply where the script looked for it.
-    const auto written = below / (c.reply_exists ? "Work/Reply.Txt" : "Work/reply.txt");
+    // The program wrote the None reply where parrotly-edit looked for it.
     if (c.message) {
       EXPECT_EQ(dir.Read(written), "Hello there.\r\n");
     } else {
       EXPECT_FALSE(std::filesystem::exists(dir.path() / written));
     }
+  }
+}
+
+// The reply is code page 437; the editor gets it in the locale's charset
+// (here UTF-8) and what it saves goes back in code page 437, a character that
+// code page 437 lacks made a stand-in or "?" and said. With --cp437 the editor
+// gets the bytes as the program wrote them. Unsaved, the file is code page
+// 437 again.
+TEST(EditScript, TheEditorGetsTheReplyInTheLocalesCharset) {
+  const std::string typed = "caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad\n";  // café € 中
+  const struct {
+    const char* name;
+    bool cp437;
+    bool saves;
+  } cases[] = {
+      {"--cp437", true, true},
+      {"the locale's charset", false, true},
+      {"the locale's charset, not saved", false, false},
+  };
+  std::string as_written;  // the Window reply in code page 437, from the first case
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("CONFIG.OLX", "Work = WORK\r\nQuotedFile = old.msg\r\nReplyFile = reply.txt\r\n");
+    dir.Write("Work/Old.Msg", "The caf\x82 is na\x8bve.\r\n");
+    dir.Write("Work/HEADER.DAT", "x\r\nPolly\r\nJos\x82\r\nCrackers\r\n");
+    std::string script = "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/seen\"\n";
+    if (c.saves) script += "printf 'caf\\303\\251 \\342\\202\\254 \\344\\270\\255\\n' >> \"$1\"\n";
+    const auto editor = dir.Write("ed.sh", script);
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    std::vector<std::string> arguments = {"VISUAL=" + editor.string(),
+                                          std::string("PARROTLY=") + PARROTLY_BINARY,
+                                          PARROTLY_EDIT_BINARY};
+    if (c.cp437) arguments.push_back("--cp437");
+    arguments.push_back((dir.path() / "CONFIG.OLX").string());
+    PtyOptions options = PtyOptions().Arguments(arguments).In("/").Size(25, 80);
+    options.binary = "/usr/bin/env";
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitForText(13, 7, "Which style? ")) << t.error_output();
+    t.Type("3");
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.exit_code(), 0) << t.error_output();
+    const std::string seen = dir.Read("seen");
+    const std::string after = dir.Read("Work/reply.txt");
+    if (c.cp437) {
+      as_written = seen;
+      ASSERT_NE(as_written.find("\xc9\xcd\xcd\xcd\xb9 Jos\x82 said: \xcc"), std::string::npos)
+          << "not the Window reply in code page 437: " << as_written;
+      EXPECT_EQ(after, as_written + typed);
+      EXPECT_EQ(t.error_output(), "");
+      continue;
+    }
+    ASSERT_FALSE(as_written.empty());
+    const editor::Conversion utf8 = editor::Convert("CP437", "UTF-8", as_written, false);
+    ASSERT_EQ(utf8.status, editor::Conversion::Status::kDone);
+    EXPECT_EQ(seen, utf8.text);
+    EXPECT_NE(seen.find("\xe2\x95\x94"), std::string::npos) << "no box in UTF-8: " << seen;
+    if (c.saves) {
+      EXPECT_EQ(after, as_written + "caf\x82 EUR ?\n");
+      EXPECT_EQ(t.error_output(),
+                "parrotly-edit: 2 character(s) have no form in code page 437 and were replaced\n");
+    } else {
+      EXPECT_EQ(after, as_written);
+      EXPECT_EQ(t.error_output(), "");
+    }
+  }
+}
+
+// parrotly-edit's own flags answer as the other programs' do; a wrong
+// command line is the usage and status 2, and no program or editor runs.
+TEST(EditScript, AWrongCommandLineIsTheUsage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--charset", "x"}, {"a", "b", "c"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    TempDir dir;
+    PtyTerminal t(PtyOptions().Binary(PARROTLY_EDIT_BINARY).Arguments(arguments).In(dir.path()));
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 2);
+    EXPECT_EQ(t.error_output(), "usage: parrotly-edit [--cp437] CONFIG [REPLY-FILE]\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
   }
 }
 
