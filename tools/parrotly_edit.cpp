@@ -118,8 +118,18 @@ ProgramEnd RunProgram(const std::string& program, const std::optional<fs::path>&
     end.status = 127;
     return end;
   }
+  // As system() does: the terminal's interrupt and quit are the program's
+  // while it runs (it may take them as keys), not a reason to end here.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_int {};
+  struct sigaction old_quit {};
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
     ::dup2(said[1], STDERR_FILENO);
     if (folder && ::chdir(folder->c_str()) != 0) {
       Tell("cannot enter " + folder->string() + ": " + std::strerror(errno));
@@ -133,6 +143,8 @@ ProgramEnd RunProgram(const std::string& program, const std::optional<fs::path>&
   if (child < 0) {
     Tell("cannot run " + program + ": " + std::strerror(errno));
     ::close(said[0]);
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
     end.status = 127;
     return end;
   }
@@ -151,6 +163,8 @@ ProgramEnd RunProgram(const std::string& program, const std::optional<fs::path>&
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
   end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return end;
 }
