@@ -30,7 +30,7 @@ bool IsSourceFile(const fs::path& relative) {
   for (const char* kind : {".cpp", ".h", ".sh", ".cmake", ".1", ".5"}) {
     if (extension == kind) return true;
   }
-  // A script without an extension (tools/parrotly-edit, .ci/run).
+  // A script without an extension (.ci/run).
   const fs::file_status status = fs::status(kSource / relative);
   return extension.empty() && fs::is_regular_file(status) &&
          (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
