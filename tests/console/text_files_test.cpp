@@ -9,6 +9,7 @@
 #include "console/failure.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/host_file_system.h"
+#include "tests/support/skip_outside_ci.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -420,8 +421,9 @@ TEST_F(TextFilesTest, DiskFullClosesTheChannelAndKeepsTheOldFile) {
   files.OpenOutput("NEW.TXT", 4);
 }
 
+#ifndef _WIN32  // Windows has no full device
 TEST(TextFilesOnTheHost, DiskFullOfADeviceWrittenInPlace) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full")) PARROTLY_SKIP_OUTSIDE_CI("no /dev/full");
   TempDir dir;
   HostFileSystem host("/", dir.path());
   TextFiles files(host);
@@ -431,6 +433,7 @@ TEST(TextFilesOnTheHost, DiskFullOfADeviceWrittenInPlace) {
   EXPECT_EQ(FailureOf([&] { files.WriteText(3, "x"); }), kBadFileNameOrNumber);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
+#endif
 
 }  // namespace
 }  // namespace parrotly

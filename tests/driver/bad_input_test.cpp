@@ -20,6 +20,7 @@
 
 #include "console/text_files.h"
 #include "tests/support/run_fixture.h"
+#include "tests/support/skip_outside_ci.h"
 
 namespace parrotly::testing {
 namespace {
@@ -346,7 +347,7 @@ TEST(BadInput, AReplyInAReadOnlyDirectoryIsNotCreated) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   fs::permissions(rig.HostPath("WORK"), fs::perms(0755));
   ASSERT_TRUE(WIFEXITED(status)) << "the run died";
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root here";
+  if (WEXITSTATUS(status) == 77) PARROTLY_SKIP_OUTSIDE_CI("cannot give up root here");
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end through Finish";
   EXPECT_EQ(Entries(rig.HostPath("WORK")), before);
 }
@@ -433,7 +434,7 @@ TEST(BadInput, AStopWhileTheReplyIsWritten) {
 // The host's own full disk, /dev/full, reached through a folder that is /dev
 // (REPLYFILE = DEV\FULL): a device is written where it is, never replaced.
 TEST(BadInput, AReplyOnTheFullDevice) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full")) PARROTLY_SKIP_OUTSIDE_CI("no /dev/full");
   WholeRun rig;
   rig.WriteTypicalSetting(std::vector<std::string>(200, std::string(70, 'm')));
   rig.WriteLines("OLX/CONFIG.OLX",

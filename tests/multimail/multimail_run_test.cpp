@@ -15,6 +15,7 @@
 
 #include "tests/support/pty_terminal.h"
 #include "tests/support/reader_runs.h"
+#include "tests/support/skip_outside_ci.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly::testing {
@@ -113,9 +114,7 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   const Case& c = GetParam();
   const std::string mm = FindProgram("mm");
   if (mm.empty()) {
-    // A developer machine may lack it; CI installs it and must run these.
-    if (std::getenv("CI") != nullptr) FAIL() << "CI must run these: mm is not installed";
-    GTEST_SKIP() << "MultiMail (mm, Debian's multimail package) is not installed";
+    PARROTLY_SKIP_OUTSIDE_CI("MultiMail (mm, Debian's multimail package) is not installed");
   }
   ASSERT_FALSE(FindProgram("zip").empty()) << "zip is needed to build the packet";
   ASSERT_FALSE(FindProgram("unzip").empty()) << "unzip is needed to read the reply packet";

@@ -19,6 +19,7 @@
 #include "console/failure.h"
 #include "console/text_files.h"
 #include "tests/support/failure_of.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -274,7 +275,9 @@ TEST(HostPipe, AStalledReaderNeitherHoldsAStopNorCutsTheReply) {
     files.OpenOutput("REPLY.FIF", 3);
     // Far more than a pipe holds, in writes of a whole buffer.
     const std::string reply(std::size_t{1} << 20, 'r');
+    std::atomic<pid_t> writer{0};
     auto writing = std::async(std::launch::async, [&]() -> std::string {
+      writer = ::gettid();
       try {
         files.WriteText(3, reply);
         files.CloseChannel(3);
@@ -285,7 +288,14 @@ TEST(HostPipe, AStalledReaderNeitherHoldsAStopNorCutsTheReply) {
         return "stopped";
       }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Stalled: the pipe is full and the write waits in poll() for room.
+    const auto stalled = [&] {
+      return writer != 0 && parrotly::testing::WaitsInPoll(
+                                "/proc/self/task/" + std::to_string(writer.load()) + "/syscall");
+    };
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stalled() && std::chrono::steady_clock::now() < given_up) std::this_thread::yield();
+    EXPECT_TRUE(stalled()) << "the write never waited for the reader";
     if (stop_it) stop = true;
     // Drained late when stopped: only to tell a write that never ends from
     // one that does, without holding the test for ever.

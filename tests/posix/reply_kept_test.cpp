@@ -23,6 +23,7 @@
 #include "quoting/reply_writer.h"
 #include "tests/posix/pty_rig.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/skip_outside_ci.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly::testing {
@@ -95,7 +96,7 @@ TEST(ReplyKept, AStopEndsAHugeReadAtOnce) {
     work.WriteSetting(kHeader, {});
     work.Write("NEW.MSG", kOldReply);
     const std::error_code error = MakeHuge(work.path() / "OLD.MSG");
-    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
+    if (error) PARROTLY_SKIP_OUTSIDE_CI("no sparse file of 8 TiB here: " + error.message());
     PtyOptions options = work.Options();
     options.controlling_terminal = c.controlling;
     PtyTerminal t(options);
@@ -230,7 +231,7 @@ TEST(ReplyKept, OnAFullSmallTmpfs) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a tmpfs here: " << said;
+  if (WEXITSTATUS(status) == 77) PARROTLY_SKIP_OUTSIDE_CI("cannot mount a tmpfs here: " + said);
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
 }
 

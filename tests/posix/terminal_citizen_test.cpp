@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/posix/pty_rig.h"
+#include "tests/support/skip_outside_ci.h"
 #include "tests/support/test_locales.h"
 
 namespace parrotly::testing {
@@ -37,17 +39,21 @@ std::string Repeat(int n, char c) {
 // The menus and the question, each with the keys that lead there and where
 // its answer mark stands.
 struct Menu {
-  const char* name;
+  const char* name;  // for a parameterised test's name
   std::string keys;
   int row;
   int mark_column;
 };
 
 const Menu kMenus[] = {
-    {"the style menu", "", 13, 20},
-    {"the example menu", "5", 12, 23},
-    {"the preview question", "51", 13, 35},
+    {"StyleMenu", "", 13, 20},
+    {"ExampleMenu", "5", 12, 23},
+    {"PreviewQuestion", "51", 13, 35},
 };
+
+void PrintTo(const Menu& menu, std::ostream* out) {
+  *out << menu.name;
+}
 
 void OpenAt(const Menu& menu, PtyTerminal& t) {
   ASSERT_TRUE(t.WaitForText(3, 34, "Parrotly v1.0")) << t.error_output();
@@ -56,33 +62,40 @@ void OpenAt(const Menu& menu, PtyTerminal& t) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
 }
 
-TEST(WayOut, CtrlCAtEachMenuBreaksOffTheRunAndLeavesTheReplyAsItWas) {
-  for (const Menu& menu : kMenus) {
-    for (const bool by_signal : {false, true}) {
-      SCOPED_TRACE(std::string(menu.name) + (by_signal ? ", SIGINT" : ", Ctrl+C"));
-      WorkDirectory work;
-      work.WriteSetting(kHeader, {"Hello", "there"});
-      work.Write("NEW.MSG", kOldReply);
-      PtyTerminal t(work.Options());
-      OpenAt(menu, t);
-      if (by_signal) {
-        t.Signal(SIGINT);
-      } else {
-        t.Type("\x03");
-      }
-      ASSERT_TRUE(t.WaitForText(menu.row, menu.mark_column + 1, "*Break*")) << t.RowText(menu.row);
-      ASSERT_TRUE(t.WaitForText(menu.row + 1, 1, "Hit any key to return to system"))
-          << t.RowText(menu.row + 1);
-      // Keys typed during the closing wait's pause are dropped.
-      ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
-      t.Type("x");
-      ASSERT_TRUE(t.WaitForExit());
-      EXPECT_EQ(t.exit_code(), 0);
-      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply) << "the way out wrote a reply";
-      ExpectTerminalRestored(t);
-    }
+// Ctrl+C, or SIGINT from outside, at each menu: one test each, so they run
+// side by side.
+class WayOutAtAMenu : public ::testing::TestWithParam<std::tuple<Menu, bool>> {};
+
+TEST_P(WayOutAtAMenu, CtrlCBreaksOffTheRunAndLeavesTheReplyAsItWas) {
+  const auto& [menu, by_signal] = GetParam();
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {"Hello", "there"});
+  work.Write("NEW.MSG", kOldReply);
+  PtyTerminal t(work.Options());
+  OpenAt(menu, t);
+  if (by_signal) {
+    t.Signal(SIGINT);
+  } else {
+    t.Type("\x03");
   }
+  ASSERT_TRUE(t.WaitForText(menu.row, menu.mark_column + 1, "*Break*")) << t.RowText(menu.row);
+  ASSERT_TRUE(t.WaitForText(menu.row + 1, 1, "Hit any key to return to system"))
+      << t.RowText(menu.row + 1);
+  // Keys typed during the closing wait's pause are dropped.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll(); }));
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply) << "the way out wrote a reply";
+  ExpectTerminalRestored(t);
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, WayOutAtAMenu,
+                         ::testing::Combine(::testing::ValuesIn(kMenus), ::testing::Bool()),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  (std::get<1>(param_info.param) ? "BySigint" : "ByCtrlC");
+                         });
 
 TEST(WayOut, EscapeAndAltKeysAreIgnoredAtTheMenus) {
   WorkDirectory work;
@@ -154,55 +167,66 @@ void StopUnderTheShell(PtyTerminal& t, pid_t run, bool from_outside) {
   })) << t.output();
 }
 
-// Ctrl+Z at the menu, then fg, and the same for SIGTSTP from outside; under
-// an interactive shell that has job control, as a user has it.
-TEST(JobControl, StoppedUnderAShellAndBroughtBackWithFg) {
-  struct Shell {
-    const char* name;
-    std::vector<std::string> argv;
-  };
-  const Shell shells[] = {
-      {"bash", kBash},
-      {"dash", {"/bin/dash", "-i"}},
-  };
-  for (const Shell& shell : shells) {
-    for (const bool from_outside : {false, true}) {
-      SCOPED_TRACE(std::string(shell.name) + (from_outside ? ", SIGTSTP" : ", Ctrl+Z"));
-      WorkDirectory work;
-      work.WriteSetting(kHeader, {"Hello", "there"});
-      PtyTerminal t(UnderAShell(shell.argv, work.path()));
-      ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
-      t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
-      ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
-      ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
-      const pid_t run = ChildrenOf(t.pid())[0];
-      ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll() || StateOf(run) == 'S'; }));
+struct Shell {
+  const char* name;
+  std::vector<std::string> argv;
+};
 
-      ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
-      EXPECT_TRUE(t.CursorVisible());
-      t.Type("echo typed\r");
-      EXPECT_TRUE(t.WaitUntil([&] { return t.Shows("echo typed"); }))
-          << "the shell's typing is not echoed:\n"
-          << t.output();
+const Shell kShells[] = {
+    {"Bash", kBash},
+    {"Dash", {"/bin/dash", "-i"}},
+};
 
-      t.Type("fg\r");
-      // The whole screen is painted again from the model, in raw mode.
-      ASSERT_TRUE(t.WaitUntil([&] {
-        return t.RowText(13).substr(0, 20) == "      Which style? _" &&
-               t.RowText(3).substr(33, 13) == "Parrotly v1.0" && !t.Shows("echo typed");
-      })) << t.output();
-      EXPECT_FALSE(t.CursorVisible());
-      t.Type("5");
-      ASSERT_TRUE(t.WaitForText(12, 10, "Which style? _")) << "a key needed Enter after fg";
-      EXPECT_FALSE(t.Shows("5\r")) << "the key was echoed";
-      t.Type("1y");
-      ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
-      EXPECT_TRUE(fs::exists(work.path() / "new.msg")) << "no reply after fg";
-      t.Type("exit\r");
-      EXPECT_TRUE(t.WaitForExit());
-    }
-  }
+void PrintTo(const Shell& shell, std::ostream* out) {
+  *out << shell.name;
 }
+
+// Ctrl+Z at the menu, or SIGTSTP from outside (true), then fg; under an
+// interactive shell that has job control, as a user has it.
+class StoppedUnderAShell : public ::testing::TestWithParam<std::tuple<Shell, bool>> {};
+
+TEST_P(StoppedUnderAShell, BroughtBackWithFg) {
+  const auto& [shell, from_outside] = GetParam();
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {"Hello", "there"});
+  PtyTerminal t(UnderAShell(shell.argv, work.path()));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
+  t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
+  ASSERT_TRUE(t.WaitForText(13, 1, "      Which style? _")) << t.output();
+  ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
+  const pid_t run = ChildrenOf(t.pid())[0];
+  ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingInPoll() || StateOf(run) == 'S'; }));
+
+  ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
+  EXPECT_TRUE(t.CursorVisible());
+  t.Type("echo typed\r");
+  EXPECT_TRUE(t.WaitUntil([&] { return t.Shows("echo typed"); }))
+      << "the shell's typing is not echoed:\n"
+      << t.output();
+
+  t.Type("fg\r");
+  // The whole screen is painted again from the model, in raw mode.
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return t.RowText(13).substr(0, 20) == "      Which style? _" &&
+           t.RowText(3).substr(33, 13) == "Parrotly v1.0" && !t.Shows("echo typed");
+  })) << t.output();
+  EXPECT_FALSE(t.CursorVisible());
+  t.Type("5");
+  ASSERT_TRUE(t.WaitForText(12, 10, "Which style? _")) << "a key needed Enter after fg";
+  EXPECT_FALSE(t.Shows("5\r")) << "the key was echoed";
+  t.Type("1y");
+  ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
+  EXPECT_TRUE(fs::exists(work.path() / "new.msg")) << "no reply after fg";
+  t.Type("exit\r");
+  EXPECT_TRUE(t.WaitForExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, StoppedUnderAShell,
+                         ::testing::Combine(::testing::ValuesIn(kShells), ::testing::Bool()),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) +
+                                  (std::get<1>(param_info.param) ? "Sigtstp" : "CtrlZ");
+                         });
 
 // A stop the run cannot see (SIGSTOP), and the shell's own modes meanwhile:
 // SIGCONT takes raw mode again and repaints every cell.
@@ -295,129 +319,151 @@ TEST(KeysWhileReading, OtherKeysWaitForTheMenu) {
       work.Read("NEW.MSG").starts_with("Quoting Captain Flint in a message to Polly Perch"));
 }
 
-// The same read under a shell with job control: Ctrl+Z (or SIGTSTP) stops
-// the run like any program, fg lets the read go on in raw mode again, where
-// Ctrl+C is the key that breaks it off.
-TEST(KeysWhileReading, CtrlZSuspendsTheRunAndFgLetsTheReadGoOn) {
-  for (const bool from_outside : {false, true}) {
-    SCOPED_TRACE(from_outside ? "SIGTSTP" : "Ctrl+Z");
-    WorkDirectory work;
-    work.WriteSetting(kHeader, {});
-    work.Write("NEW.MSG", kOldReply);
-    ASSERT_FALSE(MakeHuge(work.path() / "OLD.MSG")) << "no sparse file of terabytes here";
-    PtyTerminal t(UnderAShell(kBash, work.path()));
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
-    t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
-    ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
-    const pid_t run = ChildrenOf(t.pid())[0];
-    ASSERT_TRUE(t.WaitUntil([&] { return HasOpen(run, work.path() / "OLD.MSG"); }));
+// The same read under a shell with job control: Ctrl+Z (or SIGTSTP from
+// outside, true) stops the run like any program, fg lets the read go on in
+// raw mode again, where Ctrl+C is the key that breaks it off.
+class SuspendedRead : public ::testing::TestWithParam<bool> {};
 
-    ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
+TEST_P(SuspendedRead, FgLetsTheReadGoOn) {
+  const bool from_outside = GetParam();
+  WorkDirectory work;
+  work.WriteSetting(kHeader, {});
+  work.Write("NEW.MSG", kOldReply);
+  ASSERT_FALSE(MakeHuge(work.path() / "OLD.MSG")) << "no sparse file of terabytes here";
+  PtyTerminal t(UnderAShell(kBash, work.path()));
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("$ "); })) << t.error_output();
+  t.Type(std::string(PARROTLY_BINARY) + " CONFIG.OLX\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).size() == 1; }));
+  const pid_t run = ChildrenOf(t.pid())[0];
+  ASSERT_TRUE(t.WaitUntil([&] { return HasOpen(run, work.path() / "OLD.MSG"); }));
 
-    t.Type("fg\r");
-    ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) != 'T' && !t.ModesRestored(); }))
-        << "the run did not take the terminal again";
-    EXPECT_TRUE(HasOpen(run, work.path() / "OLD.MSG")) << "the read did not go on";
-    t.Type("\x03");
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("*Break*"); })) << t.output();
-    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to system"); }));
-    // Keys typed during the closing wait's pause are dropped.
-    const std::string syscall = "/proc/" + std::to_string(run) + "/syscall";
-    ASSERT_TRUE(t.WaitUntil([&] { return WaitsWithoutTimeout(syscall); }));
-    t.Type("x");
-    ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
-    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
-    t.Type("exit\r");
-    EXPECT_TRUE(t.WaitForExit());
-  }
+  ASSERT_NO_FATAL_FAILURE(StopUnderTheShell(t, run, from_outside));
+
+  t.Type("fg\r");
+  ASSERT_TRUE(t.WaitUntil([&] { return StateOf(run) != 'T' && !t.ModesRestored(); }))
+      << "the run did not take the terminal again";
+  EXPECT_TRUE(HasOpen(run, work.path() / "OLD.MSG")) << "the read did not go on";
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("*Break*"); })) << t.output();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to system"); }));
+  // Keys typed during the closing wait's pause are dropped.
+  const std::string syscall = "/proc/" + std::to_string(run) + "/syscall";
+  ASSERT_TRUE(t.WaitUntil([&] { return WaitsWithoutTimeout(syscall); }));
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return ChildrenOf(t.pid()).empty(); }));
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  t.Type("exit\r");
+  EXPECT_TRUE(t.WaitForExit());
 }
 
-// Also for a run under another user (su, sudo -u), who may not open the
-// terminal by its name.
-TEST(Signals, ATerminalThatStopsReadingCannotHoldOffAStop) {
-  const bool can_change_user = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
-  for (const bool other_user : {false, true}) {
-    if (other_user && !can_change_user) continue;
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-      SCOPED_TRACE(std::to_string(signal_number) + (other_user ? ", another user" : ""));
-      WorkDirectory work;
-      Prepare(kWaitPoints[0], work);
-      PtyOptions options = work.Options();
-      if (other_user) {
-        fs::permissions(work.path(), fs::perms::all);
-        for (const auto& file : fs::directory_iterator(work.path())) {
-          fs::permissions(file.path(), fs::perms::all);
-        }
-        options.binary = "/usr/bin/setpriv";
-        options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", PARROTLY_BINARY,
-                             "CONFIG.OLX"};
-      }
-      PtyTerminal t(options);
-      StartAt(kWaitPoints[0], t);
-      t.StopOutput();
-      // A resize makes the run paint everything, which cannot go out now.
-      t.Resize(24, 80);
-      t.Settle(milliseconds(300));
-      t.Signal(signal_number);
-      EXPECT_TRUE(t.WaitForExit()) << "a blocked write held off the stop";
-      t.ResumeOutput();
-      EXPECT_EQ(t.exit_code(), 0);
-      EXPECT_TRUE(t.ModesRestored());
-      EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+INSTANTIATE_TEST_SUITE_P(KeysWhileReading, SuspendedRead, ::testing::Bool(),
+                         [](const auto& param_info) {
+                           return param_info.param ? "Sigtstp" : "CtrlZ";
+                         });
+
+// A stop while the run's paint of the screen cannot go out; also for a run
+// under another user (su, sudo -u; true), who may not open the terminal by
+// its name.
+class TerminalStopsReading : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(TerminalStopsReading, CannotHoldOffAStop) {
+  const auto& [signal_number, other_user] = GetParam();
+  if (other_user && (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)) {
+    PARROTLY_SKIP_OUTSIDE_CI("another user needs root and /usr/bin/setpriv");
+  }
+  WorkDirectory work;
+  Prepare(kWaitPoints[0], work);
+  PtyOptions options = work.Options();
+  if (other_user) {
+    fs::permissions(work.path(), fs::perms::all);
+    for (const auto& file : fs::directory_iterator(work.path())) {
+      fs::permissions(file.path(), fs::perms::all);
     }
+    options.binary = "/usr/bin/setpriv";
+    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", PARROTLY_BINARY,
+                         "CONFIG.OLX"};
   }
+  PtyTerminal t(options);
+  StartAt(kWaitPoints[0], t);
+  t.StopOutput();
+  // A resize makes the run paint everything, which cannot go out now:
+  // its write is refused and it waits for the terminal to take bytes.
+  const std::uint64_t writes = t.WritesTried();
+  t.Resize(24, 80);
+  ASSERT_TRUE(t.WaitUnread([&] { return t.WritesTried() > writes && t.WaitingWithoutTimeout(); }));
+  t.Signal(signal_number);
+  EXPECT_TRUE(t.WaitForExit()) << "a blocked write held off the stop";
+  t.ResumeOutput();
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalStopsReading,
+                         ::testing::Combine(::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                                            ::testing::Bool()),
+                         [](const auto& param_info) {
+                           return std::string(sigabbrev_np(std::get<0>(param_info.param))) +
+                                  (std::get<1>(param_info.param) ? "AnotherUser" : "");
+                         });
 
 // The line about a reply that was not written goes to standard error once
 // the terminal is given back; standard error (the terminal, or a pipe) has
 // stopped taking bytes. A stop ends the run all the same; without one the
 // line goes out once it is read again. The key comes from a pipe, where the
 // test sees it taken.
-TEST(Signals, AStandardErrorThatStopsReadingCannotHoldOffAStop) {
+struct StandardError {
+  const char* name;
+  bool on_terminal;
+  bool stop;
+};
+
+void PrintTo(const StandardError& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StandardErrorStopsReading : public ::testing::TestWithParam<StandardError> {};
+
+TEST_P(StandardErrorStopsReading, CannotHoldOffAStop) {
   const std::string line = "parrotly: the reply was not written to NEW.MSG: Path/File access error";
-  const struct {
-    const char* what;
-    bool on_terminal;
-    bool stop;
-  } cases[] = {
-      {"the terminal, SIGTERM", true, true},
-      {"the terminal, read again", true, false},
-      {"a pipe, SIGTERM", false, true},
-      {"a pipe, read again", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WorkDirectory work;
-    Prepare(kWaitPoints[0], work);
-    fs::permissions(work.path() / "NEW.MSG",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    PtyOptions options = work.Options();
-    options.stderr_on_terminal = c.on_terminal;
-    options.stdin_piped = true;
-    PtyTerminal t(options);
-    StartAt(kWaitPoints[0], t);
-    if (c.on_terminal) {
-      t.FillOutput();
-    } else {
-      t.FillErrorPipe();
-    }
-    t.Type("1");
-    // Once the key is read the reply is refused and the line is due.
-    ASSERT_TRUE(t.WaitUnread([&] { return t.KeysTaken(); }));
-    if (c.stop) {
-      t.Signal(SIGTERM);
-      EXPECT_TRUE(t.WaitUnread([&] { return t.exited(); })) << "a blocked write held off the stop";
-    }
-    ASSERT_TRUE(t.WaitForExit());
-    EXPECT_EQ(t.exit_code(), 0);
-    EXPECT_TRUE(t.ModesRestored());
-    EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
-    if (!c.stop) {
-      const std::string& said = c.on_terminal ? t.output() : t.error_output();
-      EXPECT_NE(said.find(line), std::string::npos);
-    }
+  const StandardError& c = GetParam();
+  WorkDirectory work;
+  Prepare(kWaitPoints[0], work);
+  fs::permissions(work.path() / "NEW.MSG",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  PtyOptions options = work.Options();
+  options.stderr_on_terminal = c.on_terminal;
+  options.stdin_piped = true;
+  PtyTerminal t(options);
+  StartAt(kWaitPoints[0], t);
+  if (c.on_terminal) {
+    t.FillOutput();
+  } else {
+    t.FillErrorPipe();
+  }
+  t.Type("1");
+  // Once the key is read the reply is refused and the line is due.
+  ASSERT_TRUE(t.WaitUnread([&] { return t.KeysTaken(); }));
+  if (c.stop) {
+    t.Signal(SIGTERM);
+    EXPECT_TRUE(t.WaitUnread([&] { return t.exited(); })) << "a blocked write held off the stop";
+  }
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_EQ(work.Read("NEW.MSG"), kOldReply);
+  if (!c.stop) {
+    const std::string& said = c.on_terminal ? t.output() : t.error_output();
+    EXPECT_NE(said.find(line), std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StandardErrorStopsReading,
+                         ::testing::Values(StandardError{"TheTerminalSigterm", true, true},
+                                           StandardError{"TheTerminalReadAgain", true, false},
+                                           StandardError{"APipeSigterm", false, true},
+                                           StandardError{"APipeReadAgain", false, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 std::string DescriptorTarget(pid_t pid, int fd) {
   std::error_code error;

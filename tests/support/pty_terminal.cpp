@@ -503,18 +503,41 @@ bool WaitsWithoutTimeout(const std::string& syscall_file) {
   return number == SYS_ppoll && value == 0;
 }
 
+bool WaitsInPoll(const std::string& syscall_file) {
+  std::ifstream file(syscall_file);
+  long number = -1;
+  if (!(file >> number)) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
 bool PtyTerminal::WaitingWithoutTimeout() const {
   return !exited_ && WaitsWithoutTimeout("/proc/" + std::to_string(pid_) + "/syscall");
 }
 
-std::uint64_t PtyTerminal::BytesRead() const {
-  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+namespace {
+
+// One count of /proc/PID/io ("rchar:", "syscw:"); 0 when it cannot be read.
+std::uint64_t IoCount(pid_t pid, std::string_view field) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
   std::string name;
   std::uint64_t value = 0;
   while (io >> name >> value) {
-    if (name == "rchar:") return value;
+    if (name == field) return value;
   }
   return 0;
+}
+
+}  // namespace
+
+std::uint64_t PtyTerminal::BytesRead() const {
+  return IoCount(pid_, "rchar:");
+}
+
+std::uint64_t PtyTerminal::WritesTried() const {
+  return IoCount(pid_, "syscw:");
 }
 
 double PtyTerminal::CpuSeconds() const {

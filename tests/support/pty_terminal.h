@@ -208,6 +208,9 @@ class PtyTerminal {
   bool WaitingWithoutTimeout() const;
   // The bytes the program has read so far, from any file (read from /proc).
   std::uint64_t BytesRead() const;
+  // The write calls the program has made so far, those that took nothing
+  // (EAGAIN) among them (read from /proc).
+  std::uint64_t WritesTried() const;
   // The CPU time the program has used so far, in seconds.
   double CpuSeconds() const;
 
@@ -268,6 +271,8 @@ class PtyTerminal {
 // The process or thread whose /proc/.../syscall file is named sits in poll()
 // or ppoll() with no timeout.
 bool WaitsWithoutTimeout(const std::string& syscall_file);
+// The same, with a timeout or without.
+bool WaitsInPoll(const std::string& syscall_file);
 
 // A model cell as the terminal should show it.
 ShownCell Shown(const Cell& cell);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
+#include "tests/support/skip_outside_ci.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly {
@@ -90,10 +91,7 @@ std::string Unavailable() {
 #define REQUIRE_WINE()                                                          \
   do {                                                                          \
     const std::string why = Unavailable();                                      \
-    if (!why.empty()) {                                                         \
-      if (std::getenv("CI") != nullptr) FAIL() << "CI must run these: " << why; \
-      GTEST_SKIP() << "Windows runs skipped: " << why;                          \
-    }                                                                           \
+    if (!why.empty()) PARROTLY_SKIP_OUTSIDE_CI("Windows runs skipped: " + why); \
   } while (false)
 
 // A folder on Wine's drive C:, so the Windows build is given a real Windows
