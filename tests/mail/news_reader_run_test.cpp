@@ -119,6 +119,7 @@ struct Slrn {
 
 TEST(NewsReaderRun, SlrnFollowupHasTheStyle) {
   NewsHome home;
+  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
   const Slrn slrn(home);
   PtyTerminal terminal(Slrn::Options(home));
   ASSERT_TRUE(Step(terminal, "local.test", " "));            // the group list
@@ -168,6 +169,7 @@ class SlrnMailReply : public ::testing::TestWithParam<SlrnMailCase> {};
 TEST_P(SlrnMailReply, TheMailedReplyHasTheStyle) {
   const SlrnMailCase& c = GetParam();
   NewsHome home(c.message);
+  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
   const Slrn slrn(home);
   PtyTerminal terminal(Slrn::Options(home, c.sample_settings));
   ASSERT_TRUE(Step(terminal, "local.test", " "));
@@ -233,6 +235,7 @@ struct Tin {
 
 TEST(NewsReaderRun, TinFollowupHasTheStyle) {
   NewsHome home;
+  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
   const Tin tin(home);
   PtyTerminal terminal(Tin::Options(home));
   ASSERT_TRUE(Step(terminal, "Group Selection", "\r"));
@@ -274,6 +277,7 @@ class TinMailReply : public ::testing::TestWithParam<TinMailCase> {};
 TEST_P(TinMailReply, TheMailedReplyHasTheStyle) {
   const TinMailCase& c = GetParam();
   NewsHome home(c.message);
+  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
   const Tin tin(home);
   PtyTerminal terminal(Tin::Options(home, c.sample_settings));
   ASSERT_TRUE(Step(terminal, "Group Selection", "\r"));

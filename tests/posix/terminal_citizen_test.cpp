@@ -169,6 +169,7 @@ void StopUnderTheShell(PtyTerminal& t, pid_t run, bool from_outside) {
 
 struct Shell {
   const char* name;
+  // cppcheck-suppress unusedStructMember ; read through GetParam()'s tuple
   std::vector<std::string> argv;
 };
 
