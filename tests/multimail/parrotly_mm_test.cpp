@@ -564,6 +564,40 @@ TEST(ParrotlyMmStop, AStopAtTheMenuEndsTheRunWithoutTheEditor) {
   }
 }
 
+// MultiMail's file rewritten by another program while the menu shows: it
+// stays as that program left it, the editor gets it so, and the reply
+// Parrotly made (in MultiMail's charset) is kept in $TMPDIR, named in the
+// line.
+TEST(ParrotlyMmChanged, AFileRewrittenAtTheMenuStaysAndTheReplyIsKept) {
+  TempDir dir;
+  dir.Write(".mmailrc", "Version: 0.52\n");
+  const fs::path file = dir.Write("tmp00001.txt", kMarked);
+  const fs::path kept_in = dir.MakeDirectory("tmp");
+  const fs::path editor = dir.Write("vi", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/seen\"\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  PtyOptions options = PtyOptions().Arguments({file.string()}).In(dir.path());
+  options.binary = PARROTLY_MM_BINARY;
+  options.Env("MMAIL", dir.path().string())
+      .Env("VISUAL", editor.string())
+      .Env("TMPDIR", kept_in.string());
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+  dir.Write(file.filename(), "theirs\n");
+  t.Type("1");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_EQ(dir.Read(file.filename()), "theirs\n");
+  EXPECT_EQ(dir.Read("seen"), "theirs\n");
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(kept_in)) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(t.error_output(), "parrotly-mm: " + file.string() +
+                                  " is no longer the file that was read; it is left as it is, and "
+                                  "the reply is kept in " +
+                                  kept[0].string() + "\n");
+  EXPECT_EQ(dir.Read(fs::relative(kept[0], dir.path())), kSimpleReply);
+}
+
 // An editor that cannot be run: MultiMail repaints its screen over standard
 // error at once, so the line is also shown on parrotly-mm's own screen until
 // a key comes; then MultiMail's screen is back and the file is as Parrotly
