@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/visible_text.h"
+
 namespace parrotly {
 
 namespace {
@@ -68,6 +70,19 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t c) {
   const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), std::pair{c, std::uint8_t{0}});
   if (it == kReverse.end() || it->first != c) return std::nullopt;
   return it->second;
+}
+
+std::string Cp437FromUtf8(std::string_view utf8, std::size_t most) {
+  std::string shown;
+  shown.reserve(std::min(utf8.size(), most));
+  while (!utf8.empty() && shown.size() < most) {
+    std::size_t length = 1;
+    const std::optional<char32_t> code = DecodeUtf8(utf8, length);
+    const auto glyph = code ? Cp437FromUnicode(*code) : std::nullopt;
+    shown += glyph ? static_cast<char>(*glyph) : '?';
+    utf8.remove_prefix(length);
+  }
+  return shown;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace parrotly {
 
@@ -274,6 +275,11 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode{
 
 // The code whose glyph is this character; the space gives 32 (not 0).
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t c);
+
+// UTF-8 text as code page 437 codes, for the screen: a character without a
+// code there, or a byte that starts no UTF-8 character, as '?'; at most most
+// codes.
+std::string Cp437FromUtf8(std::string_view utf8, std::size_t most = std::string::npos);
 
 // Appends the UTF-8 encoding of c.
 void AppendUtf8(std::string& out, char32_t c);

@@ -9,16 +9,7 @@
 namespace parrotly::mail {
 
 std::string ScreenText(std::string_view utf8) {
-  std::string shown;
-  shown.reserve(std::min<std::size_t>(utf8.size(), kMaxTextLength));
-  while (!utf8.empty() && shown.size() < static_cast<std::size_t>(kMaxTextLength)) {
-    std::size_t length = 1;
-    const std::optional<char32_t> code = DecodeUtf8(utf8, length);
-    const auto glyph = code ? Cp437FromUnicode(*code) : std::nullopt;
-    shown += glyph ? static_cast<char>(*glyph) : '?';
-    utf8.remove_prefix(length);
-  }
-  return shown;
+  return Cp437FromUtf8(utf8, kMaxTextLength);
 }
 
 ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,

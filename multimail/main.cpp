@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "about/program_flags.h"
+#include "console/cp437.h"
 #include "console/failure.h"
 #include "console/standard_output.h"
 #include "console/text_lines.h"
@@ -202,10 +203,16 @@ int Run(const Options& options) {
   const std::string locale = LocaleCodeset();
   const std::string& path = options.file;
   std::vector<std::string> told;
+  // The lines as the screen shows them: standard error has them in the
+  // locale's charset, the screen is code page 437.
+  const auto shown_line = [&locale](const std::string& line) {
+    if (locale == "UTF-8") return Cp437FromUtf8(line);
+    return locale == "ISO-8859-1" ? ScreenText(MailCharset::kLatin1, line) : line;
+  };
   // Each line goes to standard error and is kept for the screen (Handed).
-  const editor::Tell tell = [&told](const std::string& line) {
+  const editor::Tell tell = [&told, &shown_line](const std::string& line) {
     Tell(line);
-    told.push_back("parrotly-mm: " + line);
+    told.push_back(shown_line("parrotly-mm: " + line));
   };
   if (std::getenv(kEditingVariable) != nullptr) {
     // Started as the editor of parrotly-mm: the outer run does the rest.
@@ -265,7 +272,9 @@ int Run(const Options& options) {
       tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
     WriteAll(STDERR_FILENO, settings_problems.held);
-    for (std::string& line : SplitLines(settings_problems.held)) told.push_back(std::move(line));
+    for (const std::string& line : SplitLines(settings_problems.held)) {
+      told.push_back(shown_line(line));
+    }
     settings_told = !settings_problems.held.empty();
   }
   return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told,

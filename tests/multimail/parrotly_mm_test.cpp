@@ -789,6 +789,37 @@ TEST(ParrotlyMmSettings, OwnStylesInMultiMailsCharset) {
   }
 }
 
+// A stand-in's line names the character: standard error in the locale's
+// UTF-8, parrotly-mm's own screen in code page 437, where the euro sign is
+// "?" and its code point tells it.
+TEST(ParrotlyMmSettings, AStandInIsToldOnBothScreens) {
+  TempDir dir;
+  dir.Write(".mmailrc", "Version: 0.52\n");
+  const fs::path settings = dir.Write("parrotly.conf", "[style 5 \xe2\x82\xac]\n");
+  const fs::path file = dir.Write("tmp00001.txt", kMarked);
+  PtyOptions options = PtyOptions()
+                           .Arguments({PARROTLY_MM_BINARY, file.string()})
+                           .In(dir.path())
+                           .Binary("/usr/bin/env");
+  options.Env("MMAIL", dir.path().string())
+      .Env("VISUAL", "true")
+      .Env("PARROTLY_SETTINGS", settings.string());
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("[6]  5 EUR"); })) << t.output();
+  t.Type("1");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Hit any key to return to MultiMail"); }))
+      << t.output() << t.error_output();
+  const std::string told = "parrotly-mm: " + settings.string() + ":1: Latin-1 has no \"";
+  const std::string why = "\" (U+20AC); \"EUR\" stands in for it";
+  std::string screen;  // the rows one after another, as the long line wraps
+  for (int row = 1; row <= t.rows(); ++row) screen += t.RowText(row);
+  EXPECT_NE(screen.find(told + "?" + why), std::string::npos) << screen;
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.error_output(), told + "\xe2\x82\xac" + why + "\n");
+  EXPECT_EQ(dir.Read(file.filename()), kSimpleReply);
+}
+
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
   PtyTerminal terminal(PtyOptions().Arguments({"--bogus"}).Binary(PARROTLY_MM_BINARY));
   ASSERT_TRUE(terminal.WaitForExit());
