@@ -544,6 +544,52 @@ TEST(WineRuns, TheSampleBatchFileRunsParrotlyThenTheEditor) {
             std::string::npos);
 }
 
+// The sample settings file where each build looks for it: for Windows in
+// %APPDATA%\Parrotly\, for Linux in $XDG_CONFIG_HOME/parrotly/. Wine sets
+// APPDATA itself for the first program of a run, so a batch file names a
+// folder of the test's own on drive C:, as a user's own setting would, and
+// runs parrotly.exe with it. Both show the own styles on the menu and write
+// the same reply in the one on key 6, its quote shaped.
+TEST(WineRuns, TheSettingsFileFoundThroughAppData) {
+  REQUIRE_WINE();
+  BothRoots roots;
+  auto& [linux_root, windows_root] = roots;
+  const std::string settings = ReadAll(fs::path(kExamples) / "parrotly.conf");
+  ASSERT_FALSE(settings.empty());
+  TempDir config;
+  config.Write("parrotly/parrotly.conf", settings);
+  DriveCFolder app_data;
+  WriteAll(app_data.path() / "Parrotly" / "parrotly.conf", settings);
+  fs::copy_file(kExe, windows_root.path() / "parrotly.exe");
+  WriteAll(windows_root.path() / "RUN.BAT",
+           "@echo off\r\nset APPDATA=" + app_data.dos().substr(0, app_data.dos().size() - 1) +
+               "\r\n" + windows_root.dos() + "parrotly.exe " + windows_root.dos() + "\r\n");
+
+  PtyTerminal linux_run(PtyOptions()
+                            .Arguments({"Config.Olx"})
+                            .In(linux_root.path())
+                            .Env("XDG_CONFIG_HOME", config.path().string()));
+  PtyTerminal windows_run(
+      UnderWine({"cmd", "/c", windows_root.dos() + "RUN.BAT"}, windows_root.path()));
+  // The menu with the own styles: the question stands lower.
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.Shows("Which style?"); }));
+  ASSERT_TRUE(linux_run.Shows("Friendly"));
+  int row = linux_run.RowWith("Which style?");
+  ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
+  for (const char* key : {"5", "6"}) Press(linux_run, windows_run, key);
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.Shows("Is this the style you want?"); }));
+  row = linux_run.RowWith("Is this the style you want?");
+  ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
+  Press(linux_run, windows_run, "y");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(windows_run.error_output(), "");
+  const std::string want = ReadAll(linux_root.path() / "WORK" / "new.msg");
+  EXPECT_TRUE(want.starts_with("Joe wrote to Marta Lindqvist about")) << want;
+  EXPECT_EQ(ReadAll(windows_root.path() / "WORK" / "new.msg"), want);
+}
+
 TEST(WineRuns, KeysFromAPipe) {
   REQUIRE_WINE();
   BothRoots roots;
