@@ -96,16 +96,36 @@ std::optional<LineAt> NextLine(std::string_view bytes, std::size_t at, std::stri
   return LineAt{line, found + 1};
 }
 
+// The marker below what alpine puts above its leadin without the
+// signature-at-bottom feature: empty lines, the user's signature (a run of
+// lines, or none) and an empty line. From the line after the first empty one.
+std::optional<std::size_t> BelowLeadingSignature(std::string_view bytes, std::size_t at,
+                                                 std::string_view end) {
+  bool after_empty = true;
+  bool signature_seen = false;
+  while (const std::optional<LineAt> line = NextLine(bytes, at, end)) {
+    if (after_empty && IsMarkerLine(line->text, kOpening)) return at;
+    if (!line->text.empty()) {
+      if (after_empty && signature_seen) return std::nullopt;
+      signature_seen = true;
+    }
+    after_empty = line->text.empty();
+    at = line->next;
+  }
+  return std::nullopt;
+}
+
 // The offset where the marker line starts: at the file's start (after a
 // byte-order mark) when the file starts with it, after the header block's
-// empty line when it follows one; none otherwise.
+// empty line when it follows one, below alpine's empty lines and signature;
+// none otherwise.
 std::optional<std::size_t> MarkerStart(std::string_view bytes, std::string_view end) {
   std::size_t at = bytes.size() - WithoutByteOrderMark(bytes).size();
   bool first = true;
   while (const std::optional<LineAt> line = NextLine(bytes, at, end)) {
     if (first && IsMarkerLine(line->text, kOpening)) return at;
     if (line->text.empty()) {
-      if (first) return std::nullopt;
+      if (first) return BelowLeadingSignature(bytes, line->next, end);
       const std::optional<LineAt> after = NextLine(bytes, line->next, end);
       const std::string_view last = bytes.substr(line->next);
       if (after ? IsMarkerLine(after->text, kOpening) : IsMarkerLine(last, kOpening)) {

@@ -17,8 +17,9 @@
 //
 // The block starts the file (aerc, alpine, NeoMutt without edit_headers) or
 // follows the header block and its empty line (NeoMutt and Mutt with
-// edit_headers, slrn, tin). Every field may be missing; other "@" lines are
-// passed over.
+// edit_headers, slrn, tin), or empty lines, the user's signature and an
+// empty line (alpine without its signature-at-bottom feature). Every field
+// may be missing; other "@" lines are passed over.
 
 #include <cstddef>
 #include <string>
@@ -53,7 +54,7 @@ struct ReplyNames {
 
 struct MarkedFile {
   // The bytes before the marker, byte for byte: the header block and its
-  // empty line, or nothing.
+  // empty line, alpine's empty lines and signature, or nothing.
   std::string headers;
   MarkerFields fields;
   // The reader's quote mark ("> ", " JR> ", "|> "), the first unit of the

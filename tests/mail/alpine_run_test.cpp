@@ -31,6 +31,8 @@ struct Case {
   bool sample_settings = false;
   std::vector<std::string> message = {};
   std::vector<std::string> preview = kWindowPreview;
+  // pinerc lines after the snippet's.
+  std::string more_settings = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -87,7 +89,7 @@ TEST_P(AlpineRun, TheSentMessageHasTheStyle) {
                  root + "/inbox\nsendmail-path=" + sendmail.string() +
                  "\ndefault-fcc=\"\"\nsignature-file=" + root +
                  "/signature\nposting-character-set=UTF-8\nlast-version-used=6.26\n" +
-                 Snippet("pinerc"));
+                 Snippet("pinerc") + c.more_settings);
 
   const std::string bin = fs::path(PARROTLY_MAIL_BINARY).parent_path().string();
   PtyTerminal terminal(
@@ -169,6 +171,15 @@ std::vector<Case> Cases() {
       {"NewMessage", false, "", "\n\n" + kSignature + kAnswer},
       {"CancelledReplyIsNotSent", true, "1", "", false},
   };
+  // A feature-list line of the user's own after the snippet's, as the last
+  // it is the one alpine keeps: the signature comes above the leadin, and
+  // stays there.
+  cases.push_back({.name = "SignatureAboveTheLeadin",
+                   .keys = "1",
+                   .body = "\n\n" + kSignature + "\nQuoting " + kJose +
+                           " in a message to Marta Lindqvist, re: Feeding wild parrots\n\n" +
+                           quote + kAnswer,
+                   .more_settings = "feature-list=enable-alternate-editor-implicitly\n"});
   // The shipped sample settings: the own style on key 6 with its preview, the
   // long line wrapped with its mark, the signature and Fido's lines gone.
   cases.push_back(

@@ -94,6 +94,17 @@ const std::string kAercMarker =
     "@DATE Tue Dec 3, 2024 at 9:15 AM UTC\n"
     "@@END\n";
 
+// alpine 2.26 (examples/pinerc's reply-leadin): the body alone, the
+// leadin's lines made by _NEWLINE_.
+const std::string kAlpineMarker =
+    "@@PARROTLY\n"
+    "@FROM Jos\xc3\xa9 Ram\xc3\xadrez\n"
+    "@ADDR jose@example.org\n"
+    "@TO Marta Lindqvist\n"
+    "@SUBJ Feeding wild parrots\n"
+    "@DATE Tue, 3 Dec 2024\n"
+    "@@END\n";
+
 struct Case {
   const char* name;
   std::string file;
@@ -144,6 +155,18 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
        {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue Dec 3, 2024 at 9:15 AM UTC"},
        {"> Hi Marta,", ">", "> > you asked", "> Joe"},
        {""}},
+      // alpine 2.26 without signature-at-bottom, reply-leadin of
+      // examples/pinerc: two empty lines and the signature above the leadin.
+      {"alpine: the marker below empty lines and the signature",
+       "\n\n-- \nMarta, Lund\n\n" + kAlpineMarker + "> Hi Marta,\n>\n> Joe\n>\n",
+       "\n\n-- \nMarta, Lund\n\n",
+       {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue, 3 Dec 2024"},
+       {"> Hi Marta,", ">", "> Joe", ">"}},
+      {"alpine without a signature: the marker below an empty line",
+       "\n" + kAlpineMarker + "> Hi Marta,\n",
+       "\n",
+       {kJose, "Marta Lindqvist", "Feeding wild parrots", "Tue, 3 Dec 2024"},
+       {"> Hi Marta,"}},
       {"supercite marks, CR LF ends, blanks after the marker lines",
        "Subject: RE: Re[2]: Tea\r\nFrom: \"Lind, Marta\" <m@x>\r\n\r\n@@PARROTLY \r\n"
        "@FROM \r\n@ADDR joe@x\r\n@@END\t\r\n JR> one\r\n JR>> two\r\n JR>\r\nme\r\n",
@@ -278,6 +301,9 @@ TEST(MailReplyFile, LeavesFilesWithoutAMarkerAlone) {
       {"the marker not right after the empty line", "From: a\n\n\n@@PARROTLY\n@@END\n"},
       {"a header block without its empty line", "From: a\nSubject: b\n"},
       {"a continuation line first", " From: a\n\n@@PARROTLY\n@@END\n"},
+      {"after an empty line, two paragraphs before the marker",
+       "\nDear Jose,\n\nthanks.\n\n@@PARROTLY\n@@END\n"},
+      {"after an empty line, the marker right below a line", "\n-- \nMarta\n@@PARROTLY\n@@END\n"},
       {"a line that is no header field", "From: a\nnot a header\n\n@@PARROTLY\n@@END\n"},
       {"text after the opening word", "@@PARROTLY here\n@@END\n"},
       {"an empty file", ""},
