@@ -90,38 +90,31 @@ const std::vector<std::string> kShapedQuote = {
 // The sample settings' own style on key 6.
 const std::string kFriendly = "Jos\xc3\xa9 wrote to local.test about \"Feeding wild parrots\":\n\n";
 
-// slrn, with the followup's and the reply's dates as %D writes them.
-struct Slrn {
-  explicit Slrn(const NewsHome& home) {
-    home.dir.Write("newsrc", "local.test:\n");
-    home.dir.Write(
-        "slrnrc",
-        "set server_object \"spool\"\nset post_object \"inews\"\n"
-        "set inews_program \"" +
-            home.inews.string() + "\"\nset sendmail_command \"" + home.sendmail.string() +
-            "\"\nset spool_root \"" + home.root + "/spool\"\nset spool_inn_root \"" + home.root +
-            "\"\nset spool_active_file \"" + home.root + "/active\"\nset spool_nov_root \"" +
-            home.root + "/spool\"\n" + "set hostname \"example.org\"\nset username \"marta\"\n" +
-            "set realname \"Marta Lindqvist\"\nset charset \"utf-8\"\n" +
-            "set followup_date_format \"%Y-%m-%d\"\n" + Snippet("slrnrc"));
-  }
-
-  static PtyOptions Options(const NewsHome& home, bool sample_settings = false) {
-    const std::string slrn = FindProgram("slrn");
-    EXPECT_FALSE(slrn.empty()) << "slrn is not installed (scripts/install-deps.sh)";
-    return PtyOptions()
-        .Arguments(home.Arguments(sample_settings, {slrn, "-n", "-i", home.root + "/slrnrc", "-f",
-                                                    home.root + "/newsrc"}))
-        .In(home.dir.path())
-        .Binary("/usr/bin/env");
-  }
-};
+// slrn on the home: its settings and newsrc written, the run's options.
+PtyOptions Slrn(const NewsHome& home, bool sample_settings = false) {
+  home.dir.Write("newsrc", "local.test:\n");
+  home.dir.Write("slrnrc",
+                 "set server_object \"spool\"\nset post_object \"inews\"\n"
+                 "set inews_program \"" +
+                     home.inews.string() + "\"\nset sendmail_command \"" + home.sendmail.string() +
+                     "\"\nset spool_root \"" + home.root + "/spool\"\nset spool_inn_root \"" +
+                     home.root + "\"\nset spool_active_file \"" + home.root +
+                     "/active\"\nset spool_nov_root \"" + home.root + "/spool\"\n" +
+                     "set hostname \"example.org\"\nset username \"marta\"\n" +
+                     "set realname \"Marta Lindqvist\"\nset charset \"utf-8\"\n" +
+                     "set followup_date_format \"%Y-%m-%d\"\n" + Snippet("slrnrc"));
+  const std::string slrn = FindProgram("slrn");
+  EXPECT_FALSE(slrn.empty()) << "slrn is not installed (scripts/install-deps.sh)";
+  return PtyOptions()
+      .Arguments(home.Arguments(
+          sample_settings, {slrn, "-n", "-i", home.root + "/slrnrc", "-f", home.root + "/newsrc"}))
+      .In(home.dir.path())
+      .Binary("/usr/bin/env");
+}
 
 TEST(NewsReaderRun, SlrnFollowupHasTheStyle) {
   NewsHome home;
-  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
-  const Slrn slrn(home);
-  PtyTerminal terminal(Slrn::Options(home));
+  PtyTerminal terminal(Slrn(home));
   ASSERT_TRUE(Step(terminal, "local.test", " "));            // the group list
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "f"));  // the article list
   ASSERT_TRUE(Step(terminal, "want to followup?", "y"));
@@ -169,9 +162,7 @@ class SlrnMailReply : public ::testing::TestWithParam<SlrnMailCase> {};
 TEST_P(SlrnMailReply, TheMailedReplyHasTheStyle) {
   const SlrnMailCase& c = GetParam();
   NewsHome home(c.message);
-  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
-  const Slrn slrn(home);
-  PtyTerminal terminal(Slrn::Options(home, c.sample_settings));
+  PtyTerminal terminal(Slrn(home, c.sample_settings));
   ASSERT_TRUE(Step(terminal, "local.test", " "));
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "r"));
   ASSERT_TRUE(Step(terminal, "Are you sure you want to reply?", "y"));
@@ -206,38 +197,31 @@ std::vector<SlrnMailCase> SlrnMailCases() {
 INSTANTIATE_TEST_SUITE_P(Slrn, SlrnMailReply, ::testing::ValuesIn(SlrnMailCases()),
                          [](const auto& param_info) { return param_info.param.name; });
 
-// tin, with its home and spool named in the environment.
-struct Tin {
-  explicit Tin(const NewsHome& home) {
-    home.dir.Write(".newsrc", "local.test: \n");
-    home.dir.Write(".tin/active.mail", "");
-    home.dir.Write(".tin/tinrc", "inews_prog=" + home.inews.string() +
-                                     "\nmailer_format=" + home.sendmail.string() +
-                                     " < %F\nmail_address=Marta Lindqvist <marta@example.org>\n"
-                                     "mm_network_charset=UTF-8\n" +
-                                     Snippet("tinrc"));
-  }
-
-  static PtyOptions Options(const NewsHome& home, bool sample_settings = false) {
-    const std::string tin = FindProgram("tin");
-    EXPECT_FALSE(tin.empty()) << "tin is not installed (scripts/install-deps.sh)";
-    const std::string& root = home.root;
-    return PtyOptions()
-        .Arguments(
-            home.Arguments(sample_settings,
-                           {"TIN_HOMEDIR=" + root, "TIN_LIBDIR=" + root,
+// tin on the home: its settings and newsrc written, the run's options (its
+// home and spool named in the environment).
+PtyOptions Tin(const NewsHome& home, bool sample_settings = false) {
+  home.dir.Write(".newsrc", "local.test: \n");
+  home.dir.Write(".tin/active.mail", "");
+  home.dir.Write(".tin/tinrc", "inews_prog=" + home.inews.string() +
+                                   "\nmailer_format=" + home.sendmail.string() +
+                                   " < %F\nmail_address=Marta Lindqvist <marta@example.org>\n"
+                                   "mm_network_charset=UTF-8\n" +
+                                   Snippet("tinrc"));
+  const std::string tin = FindProgram("tin");
+  EXPECT_FALSE(tin.empty()) << "tin is not installed (scripts/install-deps.sh)";
+  const std::string& root = home.root;
+  return PtyOptions()
+      .Arguments(home.Arguments(
+          sample_settings, {"TIN_HOMEDIR=" + root, "TIN_LIBDIR=" + root,
                             "TIN_SPOOLDIR=" + root + "/spool", "TIN_NOVROOTDIR=" + root + "/spool",
                             "TIN_ACTIVEFILE=active", tin, "-q", "-f", root + "/.newsrc"}))
-        .In(home.dir.path())
-        .Binary("/usr/bin/env");
-  }
-};
+      .In(home.dir.path())
+      .Binary("/usr/bin/env");
+}
 
 TEST(NewsReaderRun, TinFollowupHasTheStyle) {
   NewsHome home;
-  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
-  const Tin tin(home);
-  PtyTerminal terminal(Tin::Options(home));
+  PtyTerminal terminal(Tin(home));
   ASSERT_TRUE(Step(terminal, "Group Selection", "\r"));
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "\r"));  // the group's index
   ASSERT_TRUE(Step(terminal, "Hi Marta,", "f"));              // the article
@@ -277,9 +261,7 @@ class TinMailReply : public ::testing::TestWithParam<TinMailCase> {};
 TEST_P(TinMailReply, TheMailedReplyHasTheStyle) {
   const TinMailCase& c = GetParam();
   NewsHome home(c.message);
-  // cppcheck-suppress unreadVariable ; it sets the reader up while it lives
-  const Tin tin(home);
-  PtyTerminal terminal(Tin::Options(home, c.sample_settings));
+  PtyTerminal terminal(Tin(home, c.sample_settings));
   ASSERT_TRUE(Step(terminal, "Group Selection", "\r"));
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "\r"));
   ASSERT_TRUE(Step(terminal, "Hi Marta,", "r"));
