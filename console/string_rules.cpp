@@ -22,6 +22,21 @@ std::string LowerCase(std::string_view s) {
   return result;
 }
 
+namespace {
+constexpr std::string_view kBlanks = " \t";
+}  // namespace
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string_view TrimmedEnd(std::string_view s) {
+  const auto last = s.find_last_not_of(kBlanks);
+  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 int FindText(std::string_view s, std::string_view t) {
   if (s.empty()) return 0;
   const auto at = s.find(t);

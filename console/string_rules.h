@@ -31,6 +31,12 @@ constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// s without the blanks (spaces and tabs) at both ends; TrimmedEnd: at its end
+// only. Readers' files, .mmailrc and the settings file all count those two as
+// blanks.
+std::string_view Trimmed(std::string_view s);
+std::string_view TrimmedEnd(std::string_view s);
+
 // Position of the first occurrence of t in s, or 0. An empty s gives 0 even
 // for an empty t; an empty t in a non-empty s gives 1.
 int FindText(std::string_view s, std::string_view t);

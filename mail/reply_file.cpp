@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::string_view kOpening = "@@PARROTLY";
 constexpr std::string_view kClosing = "@@END";
-constexpr std::string_view kBlanks = " \t";
 
 struct Field {
   std::string_view key;  // with the space the reader writes after it
@@ -29,17 +28,6 @@ constexpr std::array<Field, 8> kFields{{
     {"@GROUP ", &MarkerFields::group},
     {"@AREA ", &MarkerFields::group},
 }};
-
-std::string_view Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string_view TrimmedEnd(std::string_view s) {
-  const auto last = s.find_last_not_of(kBlanks);
-  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
 
 // The field a marker line sets; an empty field may lose its trailing space.
 // A value keeps its inner blanks and loses those at its end, which a reader

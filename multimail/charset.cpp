@@ -6,17 +6,6 @@
 
 namespace parrotly::multimail {
 
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 MailCharset CharsetOfSetting(std::string_view value) {
   value = Trimmed(value);
   if (value.empty() || LowerCaseOf(value.front()) == 'l') return MailCharset::kLatin1;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/string_rules.h"
 #include "console/text_lines.h"
 #include "console/visible_text.h"
 
@@ -18,34 +19,19 @@ constexpr std::string_view kBlanks = " \t";
 constexpr int kMinWidth = 20;
 constexpr int kMaxWidth = 999;
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // The words of a list value, apart at blanks or commas.
 std::vector<std::string> Words(std::string_view value) {
   std::vector<std::string> words;
   std::string word;
   for (const char c : value) {
     if (c == ' ' || c == '\t' || c == ',') {
-      if (!word.empty()) words.push_back(Lower(word));
+      if (!word.empty()) words.push_back(LowerCase(word));
       word.clear();
     } else {
       word += c;
     }
   }
-  if (!word.empty()) words.push_back(Lower(word));
+  if (!word.empty()) words.push_back(LowerCase(word));
   return words;
 }
 
@@ -145,7 +131,7 @@ class Reader {
       Problem("not a setting: \"key = value\" or [style NAME] expected");
       return;
     }
-    const std::string key = Lower(Trimmed(line.substr(0, equals)));
+    const std::string key = LowerCase(Trimmed(line.substr(0, equals)));
     const std::string_view value = Trimmed(line.substr(equals + 1));
     if (key.empty()) {
       Problem("a setting needs a name before \"=\"");
@@ -183,7 +169,7 @@ class Reader {
     }
     const std::string_view inside = Trimmed(line.substr(1, line.size() - 2));
     const auto blank = inside.find_first_of(kBlanks);
-    const std::string kind = Lower(inside.substr(0, blank));
+    const std::string kind = LowerCase(inside.substr(0, blank));
     const std::string_view name =
         blank == std::string_view::npos ? std::string_view{} : Trimmed(inside.substr(blank));
     in_style_ = true;
@@ -200,7 +186,7 @@ class Reader {
     auto& styles = read_.settings.reply.own_styles;
     // The same name again: the later section counts, as a key given twice
     // takes its last value, and keeps the earlier one's key on the menu.
-    const auto same = std::find(names_.begin(), names_.end(), Lower(name));
+    const auto same = std::find(names_.begin(), names_.end(), LowerCase(name));
     if (same != names_.end()) {
       const auto at = static_cast<std::size_t>(same - names_.begin());
       Problem("a style named " + Quoted(name) + " is already given on line " +
@@ -216,7 +202,7 @@ class Reader {
       return;
     }
     styles.push_back(OwnStyle{.name = Recoded(name)});
-    names_.push_back(Lower(name));
+    names_.push_back(LowerCase(name));
     section_lines_.push_back(number_);
     current_ = styles.size() - 1;
   }
@@ -294,7 +280,7 @@ class Reader {
   void Key(const std::string& key, std::string_view value) {
     Settings& s = read_.settings;
     if (key == "long-lines") {
-      const std::string word = Lower(value);
+      const std::string word = LowerCase(value);
       if (word == "cut" || word == "wrap" || word == "reflow") {
         s.reply.shape.long_lines = word == "cut"    ? LongLines::kCut
                                    : word == "wrap" ? LongLines::kWrap
@@ -373,7 +359,7 @@ class Reader {
 namespace {
 
 const FieldName* FieldNamed(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = LowerCase(name);
   const auto* field = std::find_if(std::begin(kFields), std::end(kFields),
                                    [&](const FieldName& f) { return f.name == lower; });
   return field == std::end(kFields) ? nullptr : field;

@@ -87,6 +87,36 @@ TEST(StringRules, FindText) {
   }
 }
 
+// Spaces and tabs are the blanks; every other byte (a CR, a form feed, a
+// non-breaking space in any charset) is text.
+TEST(StringRules, Trimmed) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string both;
+    std::string end;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "", ""},
+      {"blanks only", " \t \t", "", ""},
+      {"both ends", "\t a b \t", "a b", "\t a b"},
+      {"inner blanks kept", "a \t b", "a \t b", "a \t b"},
+      {"a CR is text", " a\r ", "a\r", " a\r"},
+      {"other bytes are text",
+       "\f\xA0"
+       "a\xA0\v",
+       "\f\xA0"
+       "a\xA0\v",
+       "\f\xA0"
+       "a\xA0\v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Trimmed(c.text), c.both);
+    EXPECT_EQ(TrimmedEnd(c.text), c.end);
+  }
+}
+
 TEST(StringRules, KeyNumber) {
   struct Case {
     std::string key;
