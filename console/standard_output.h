@@ -36,6 +36,8 @@ class DeferredOutput : public StandardOutput {
   DeferredOutput(const DeferredOutput&) = delete;
   DeferredOutput& operator=(const DeferredOutput&) = delete;
   void Write(std::string_view bytes) override { held_.append(bytes); }
+  // What is held and not yet handed on, for a front end that also shows it.
+  const std::string& held() const { return held_; }
   // Hands what is held to the target now, where that must be before the end.
   void Flush() {
     if (!held_.empty()) target_.Write(std::exchange(held_, {}));

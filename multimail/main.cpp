@@ -144,13 +144,6 @@ editor::RoundEnd RunEditor(const std::string& path, const editor::Tell& tell,
   return editor::RunEditor(path, command, kEditingVariable, tell);
 }
 
-// What is written, kept whole for standard error and the screen.
-class HeldOutput : public StandardOutput {
- public:
-  void Write(std::string_view bytes) override { held.append(bytes); }
-  std::string held;
-};
-
 // The end of a run: when the editor could not be run, or the settings file
 // had problems, what was told is shown on parrotly-mm's own screen until a
 // key comes, since MultiMail repaints its screen over standard error at once.
@@ -256,7 +249,8 @@ int Run(const Options& options) {
   } else if (parse.status == MarkerParse::Status::kMarked) {
     // The settings file is UTF-8; the reply is in MultiMail's charset, the
     // screen in code page 437. Told once the menu has given the terminal back.
-    HeldOutput settings_problems;
+    DescriptorOutput standard_error(STDERR_FILENO);
+    DeferredOutput settings_problems(standard_error);
     const ReplySettings in_reply =
         LoadRunSettings(PosixEnvironment(), settings_problems, "parrotly-mm", true,
                         *charset == MailCharset::kCp437 ? Cp437Target() : Latin1Target());
@@ -271,11 +265,11 @@ int Run(const Options& options) {
     } catch (const Failure& failure) {
       tell(std::string("the menu failed: ") + failure.what() + "; " + path + " is opened as it is");
     }
-    WriteAll(STDERR_FILENO, settings_problems.held);
-    for (const std::string& line : SplitLines(settings_problems.held)) {
+    for (const std::string& line : SplitLines(settings_problems.held())) {
       told.push_back(shown_line(line));
     }
-    settings_told = !settings_problems.held.empty();
+    settings_told = !settings_problems.held().empty();
+    settings_problems.Flush();
   }
   return Handed(EditorRound(path, original, *bytes, content, charset, locale, tell), told,
                 settings_told);
