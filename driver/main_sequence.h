@@ -9,7 +9,6 @@
 #include "console/standard_output.h"
 #include "console/text_files.h"
 #include "console/text_screen.h"
-#include "quoting/window_style.h"
 #include "run/run_values.h"
 #include "run/settings.h"
 
@@ -61,26 +60,6 @@ RunValues RunMainSequence(const RunDevices& devices, std::string_view command_li
 // ConfigPath from the command-line text: leading spaces dropped, the text
 // ends at CR or NUL, a to z upper-cased, trailing spaces kept.
 std::string FormConfigPath(std::string_view command_line);
-
-// The start-up screen every front end shows: the screen cleared, the title
-// box on rows 1 to 6 in light grey on blue, then the working area (rows 7 to
-// 25) cleared in bright white on green, the cursor at its top.
-void OpenScreen(TextScreen& screen);
-
-// The screen as a run leaves it: light grey on black, the cursor on row 25,
-// column 1.
-void CloseScreen(TextScreen& screen);
-
-// What a front end on a reader's reply shows: the Parrotly screen (OpenScreen),
-// the style menus on the given display and keyboard over header and lines (at
-// most the first 200), the Window preview framed in box (window_rows, when
-// given, as its rows), then CloseScreen. The style picked; none when the user
-// left with Ctrl+C, the keys ended or a stop signal came. settings: the
-// user's, their texts in code page 437 as the screen shows them.
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
-                                    const MessageLines& lines, const BoxGlyphs& box,
-                                    const MessageLines* window_rows,
-                                    const ReplySettings& settings = {});
 
 // The closing sequence: every channel closed (the reply writer closes its
 // own), then CloseScreen. The caller then ends the run.

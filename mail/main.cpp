@@ -23,7 +23,6 @@
 #include "console/cp437.h"
 #include "console/failure.h"
 #include "console/visible_text.h"
-#include "driver/main_sequence.h"
 #include "driver/run_settings.h"
 #include "editor/editor_round.h"
 #include "mail/compose.h"
@@ -35,6 +34,7 @@
 #include "posix/posix_io.h"
 #include "posix/posix_platform.h"
 #include "posix/terminal_guard.h"
+#include "quoting/style_screen.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "console/dos_look.h"
 #include "console/failure.h"
 #include "console/text_output.h"
-#include "driver/main_sequence.h"
 #include "quoting/reply_writer.h"
+#include "quoting/style_screen.h"
 
 namespace parrotly::multimail {
 
