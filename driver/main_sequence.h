@@ -46,7 +46,7 @@ struct RunValues {
   ConfigNames names{};
   Header header{};
   MessageLines lines{};
-  std::optional<QuoteStyle> style{};  // the style chosen, once it is
+  std::optional<ReplyStyle> style{};  // the style chosen, once it is
   ErrorTrap error_trap = ErrorTrap::Untrapped;
 };
 

@@ -15,7 +15,7 @@ Header HeaderOf(const MarkedFile& file, const ReplyNames& names) {
                 .Address = file.fields.address};
 }
 
-void WriteReplyFile(TextOutput& sink, std::optional<QuoteStyle> style, const MarkedFile& file,
+void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
                     const ReplyNames& names, const ReplyCharset& charset,
                     const ReplySettings& settings) {
   // The headers keep their own line ends, byte for byte.
@@ -37,7 +37,7 @@ void WriteReplyFile(TextOutput& sink, std::optional<QuoteStyle> style, const Mar
   }
 }
 
-std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
+std::string ComposeReply(std::optional<ReplyStyle> style, const MarkedFile& file,
                          const ReplyNames& names, const ReplyCharset& charset,
                          const ReplySettings& settings) {
   StringSink sink(charset.utf8, file.line_end);

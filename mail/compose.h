@@ -22,12 +22,12 @@ QuoteSource QuoteOf(const MarkedFile& file);
 // ends them: with the file's own line_end for the file); none: the
 // ordinary attribution ("On DATE, NAME wrote:", "NAME wrote:" without a date)
 // above the quote as it was. charset: the file's.
-void WriteReplyFile(TextOutput& sink, std::optional<QuoteStyle> style, const MarkedFile& file,
+void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
                     const ReplyNames& names, const ReplyCharset& charset,
                     const ReplySettings& settings = {});
 
 // The same, as one text with the file's own line end.
-std::string ComposeReply(std::optional<QuoteStyle> style, const MarkedFile& file,
+std::string ComposeReply(std::optional<ReplyStyle> style, const MarkedFile& file,
                          const ReplyNames& names, const ReplyCharset& charset,
                          const ReplySettings& settings = {});
 

@@ -129,9 +129,9 @@ TextTarget TargetOf(const std::string& codeset, IconvConverter& to_locale) {
 // The style picked. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the
 // run once the terminal is back, as it does while the editor runs: the file
 // as the reader wrote it, and no editor on a terminal that may have gone.
-std::optional<QuoteStyle> MenuOnTerminal(const ShownReply& shown, const ReplySettings& settings) {
+std::optional<ReplyStyle> MenuOnTerminal(const ShownReply& shown, const ReplySettings& settings) {
   int stop = 0;
-  std::optional<QuoteStyle> style;
+  std::optional<ReplyStyle> style;
   {
     // In the alternate screen, as the readers are: their screen comes back
     // afterwards and while the job is stopped.
@@ -189,7 +189,7 @@ int Run(const std::string& path) {
   const auto to_utf8 = [&](std::string_view s) {
     return codeset == "UTF-8" ? std::string(s) : ToUtf8(s, from_locale);
   };
-  std::optional<QuoteStyle> style;
+  std::optional<ReplyStyle> style;
   try {
     style =
         MenuOnTerminal(ShownOnScreen(parse.file, parse.names, text.charset(), to_utf8, settings),

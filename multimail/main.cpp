@@ -165,10 +165,10 @@ int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told,
 // The style picked. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the
 // run once the terminal is back, as it does while the editor runs: MultiMail's
 // file as it was, and no editor on a terminal that may have gone.
-std::optional<QuoteStyle> MenuOnTerminal(const MarkedReply& shown, const ReplyCharset& charset,
+std::optional<ReplyStyle> MenuOnTerminal(const MarkedReply& shown, const ReplyCharset& charset,
                                          const ReplySettings& settings) {
   int stop = 0;
-  std::optional<QuoteStyle> style;
+  std::optional<ReplyStyle> style;
   {
     // In the alternate screen, as MultiMail itself is: what was there before
     // comes back afterwards and while the job is stopped.
@@ -259,7 +259,7 @@ int Run(const Options& options) {
         TextCharset::kCp437);
     try {
       const ReplyCharset in_charset = ReplyCharsetOf(*charset);
-      const std::optional<QuoteStyle> style =
+      const std::optional<ReplyStyle> style =
           MenuOnTerminal(ShownOnScreen(parse.reply, *charset), in_charset, on_screen);
       if (style) content = ComposeReply(*style, parse.reply, in_charset, in_reply);
     } catch (const Failure& failure) {

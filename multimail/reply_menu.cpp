@@ -29,7 +29,7 @@ MessageLines HeldLines(const MarkedReply& reply) {
 
 }  // namespace
 
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     const ReplyCharset& charset, const ReplySettings& settings) {
   return parrotly::PickStyle(display, keyboard, HeaderOf(shown), HeldLines(shown),
                              ScreenBox(charset), nullptr, settings);
@@ -55,7 +55,7 @@ void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::strin
   screen.Present();
 }
 
-std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, const ReplyCharset& charset,
+std::string ComposeReply(ReplyStyle style, const MarkedReply& reply, const ReplyCharset& charset,
                          const ReplySettings& settings) {
   const std::span<const std::string> lines = reply.lines;
   const std::size_t held = std::min(lines.size(), static_cast<std::size_t>(kMaxMessageLines));

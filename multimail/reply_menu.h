@@ -21,7 +21,7 @@ namespace parrotly::multimail {
 // picked style; none when the user left the menu with Ctrl+C, or the keys
 // ended, or a stop signal came. settings: the user's, their texts in code
 // page 437 as the screen shows them.
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     const ReplyCharset& charset,
                                     const ReplySettings& settings = {});
 
@@ -30,7 +30,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
 // every line after the 200th as it is. The bytes of the fields and lines pass
 // through unchanged. settings: the user's, their texts in the reply's
 // charset; the 200 lines are shaped as the settings say.
-std::string ComposeReply(QuoteStyle style, const MarkedReply& reply, const ReplyCharset& charset,
+std::string ComposeReply(ReplyStyle style, const MarkedReply& reply, const ReplyCharset& charset,
                          const ReplySettings& settings = {});
 
 // What parrotly-mm told on standard error, on its own screen, for when the

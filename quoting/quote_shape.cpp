@@ -472,7 +472,7 @@ MessageLines ShapeQuote(const MessageLines& lines, const QuoteShape& shape, bool
   return shaped;
 }
 
-QuoteShape ShapeForStyle(const QuoteShape& shape, QuoteStyle style) {
+QuoteShape ShapeForStyle(const QuoteShape& shape, ReplyStyle style) {
   QuoteShape for_style = shape;
   if (style == QuoteStyle::kWindow && shape.long_lines != LongLines::kCut) {
     for_style.width = std::min(shape.width, kWindowTextWidth);

@@ -72,6 +72,6 @@ MessageLines ShapeQuote(const QuoteLines& quote, const QuoteShape& shape,
                         const ShapeOptions& options);
 
 // The shape for a style: the Window box wraps to its 73 columns at most.
-QuoteShape ShapeForStyle(const QuoteShape& shape, QuoteStyle style);
+QuoteShape ShapeForStyle(const QuoteShape& shape, ReplyStyle style);
 
 }  // namespace parrotly

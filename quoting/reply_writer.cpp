@@ -25,16 +25,16 @@ void WriteLine(TextOutput& output, const std::vector<std::string>& pieces) {
 // The style's header: an own style's lines as its template writes them (its
 // own empty lines included), a built-in style's lines and the empty line
 // after them.
-void WriteHeader(TextOutput& output, QuoteStyle style, const Header& header,
+void WriteHeader(TextOutput& output, ReplyStyle style, const Header& header,
                  const ReplySettings& settings) {
-  if (IsOwnStyle(style)) {
-    for (const auto& pieces :
-         OwnHeaderPieces(settings.own_styles.at(OwnStyleIndex(style)), header)) {
+  const std::optional<QuoteStyle> built_in = style.built_in();
+  if (!built_in) {
+    for (const auto& pieces : OwnHeaderPieces(settings.own_styles.at(style.own_index()), header)) {
       WriteLine(output, pieces);
     }
     return;
   }
-  switch (style) {
+  switch (*built_in) {
     case QuoteStyle::kSimple:
       WriteLine(output, SimpleHeaderPieces(header));
       output.EndLine();
@@ -99,7 +99,7 @@ std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
   return WindowRows(lines, WindowFraming{.classic = Cuts(shape, quote), .mark = quote.mark}, utf8);
 }
 
-void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const QuoteSource& quote,
+void WriteReply(TextOutput& reply, ReplyStyle style, const Header& header, const QuoteSource& quote,
                 const ReplyCharset& charset, const ReplySettings& settings) {
   if (style == QuoteStyle::kWindow) {
     // The quote stands inside the box; nothing follows it.
@@ -118,7 +118,7 @@ void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const
              });
 }
 
-void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
+void WritePreview(TextOutput& screen, ReplyStyle style, const Header& header,
                   const QuoteSource& quote, const BoxGlyphs& box, const MessageLines* window_rows,
                   const ReplySettings& settings) {
   if (style == QuoteStyle::kWindow) {
@@ -140,7 +140,7 @@ void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
   screen.EndLine();
 }
 
-void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
+void WriteReply(TextFiles& files, const ConfigNames& names, ReplyStyle style, const Header& header,
                 const MessageLines& lines, const ReplySettings& settings) {
   // The writer closes the reply itself: only a reply written whole takes the
   // old one's place, and whatever goes wrong on the way leaves the old one as

@@ -40,7 +40,7 @@ struct QuoteSource {
 // from its template), then the lines shaped as the settings say, cut
 // (characters) or framed. The fields, lines and own styles' texts are in the
 // reply's charset.
-void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const QuoteSource& quote,
+void WriteReply(TextOutput& reply, ReplyStyle style, const Header& header, const QuoteSource& quote,
                 const ReplyCharset& charset = kCodePage437, const ReplySettings& settings = {});
 
 // The preview of the style on an output (the screen, in code page 437): the
@@ -49,7 +49,7 @@ void WriteReply(TextOutput& reply, QuoteStyle style, const Header& header, const
 // with the reply's first three rows. window_rows, when given, are the rows
 // the reply frames (a front end whose reply is in another charset than the
 // screen's), else they are made of the lines.
-void WritePreview(TextOutput& screen, QuoteStyle style, const Header& header,
+void WritePreview(TextOutput& screen, ReplyStyle style, const Header& header,
                   const QuoteSource& quote, const BoxGlyphs& box, const MessageLines* window_rows,
                   const ReplySettings& settings);
 
@@ -61,7 +61,7 @@ std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
 // WorkDir + ReplyFile, then the channel closed, which puts the reply in the
 // old one's place. On any failure or stop the channel is discarded, so the
 // old reply stays as it was (or there is none), and the failure goes on.
-void WriteReply(TextFiles& files, const ConfigNames& names, QuoteStyle style, const Header& header,
+void WriteReply(TextFiles& files, const ConfigNames& names, ReplyStyle style, const Header& header,
                 const MessageLines& lines, const ReplySettings& settings = {});
 
 }  // namespace parrotly

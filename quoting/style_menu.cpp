@@ -18,6 +18,8 @@ constexpr int kBlinkingYellow = kYellow + kBlink;
 constexpr int kLeftItemColumn = 10;
 constexpr int kRightItemColumn = 42;
 constexpr int kShowExamples = 5;
+// The user's own styles follow on keys 6 to 9.
+constexpr int kFirstOwnStyleKey = 6;
 // The room an own style's name has: up to the column before the right-hand
 // item's "[" on the left, to the row's end on the right.
 constexpr std::size_t kLeftNameRoom = 26;
@@ -83,6 +85,13 @@ bool Offered(const ReplySettings& settings, int item, bool show_examples) {
   return own >= 0 && own < static_cast<int>(settings.own_styles.size());
 }
 
+// The style of an item offered.
+ReplyStyle StyleOf(int item) {
+  if (item >= kFirstOwnStyleKey)
+    return ReplyStyle::Own(static_cast<std::size_t>(item - kFirstOwnStyleKey));
+  return static_cast<QuoteStyle>(item);
+}
+
 // The answer mark stands where a typed key would go; keys are never echoed.
 void WriteAnswerMark(TextScreen& screen) {
   screen.SetColor(kBlinkingYellow);
@@ -105,7 +114,7 @@ int TakeItem(TextScreen& screen, const ReplySettings& settings, bool show_exampl
   }
 }
 
-void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
+void DrawPreview(TextScreen& screen, ReplyStyle style, const Header& header,
                  const MessageLines& lines, const BoxGlyphs& box, const MessageLines* window_rows,
                  const ReplySettings& settings) {
   screen.ClearScreen();
@@ -126,7 +135,7 @@ void DrawPreview(TextScreen& screen, QuoteStyle style, const Header& header,
 
 // Shows the preview of the style and waits for the answer; true when the
 // style is accepted.
-bool PreviewAccepted(TextScreen& screen, QuoteStyle style, const Header& header,
+bool PreviewAccepted(TextScreen& screen, ReplyStyle style, const Header& header,
                      const MessageLines& lines, const BoxGlyphs& box,
                      const MessageLines* window_rows, const ReplySettings& settings) {
   DrawPreview(screen, style, header, lines, box, window_rows, settings);
@@ -156,12 +165,12 @@ void DrawExampleMenu(TextScreen& screen, const ReplySettings& settings) {
 
 // Declines may follow one another any number of times; they go round this
 // loop rather than deeper into the stack.
-QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+ReplyStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                        const std::function<MessageLines()>& reload, const BoxGlyphs& box,
                        const MessageLines* window_rows, const ReplySettings& settings) {
   for (;;) {
     DrawExampleMenu(screen, settings);
-    const auto style = static_cast<QuoteStyle>(TakeItem(screen, settings, false));
+    const ReplyStyle style = StyleOf(TakeItem(screen, settings, false));
     if (PreviewAccepted(screen, style, header, lines, box, window_rows, settings)) return style;
     lines = reload();
   }
@@ -169,7 +178,7 @@ QuoteStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 
 }  // namespace
 
-QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+ReplyStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload, const BoxGlyphs& box,
                      const MessageLines* window_rows, const ReplySettings& settings) {
   screen.EndLine();
@@ -186,7 +195,7 @@ QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
   if (item == kShowExamples) {
     return ExampleMenu(screen, header, lines, reload, box, window_rows, settings);
   }
-  return static_cast<QuoteStyle>(item);
+  return StyleOf(item);
 }
 
 }  // namespace parrotly

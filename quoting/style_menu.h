@@ -17,7 +17,7 @@ namespace parrotly {
 // is in another charset than the screen's), else they are made of the lines.
 // settings: the styles hidden and the user's own ones (keys 6 to 9, on the
 // rows after item 4), and the shape the previews show the lines in.
-QuoteStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
+ReplyStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload,
                      const BoxGlyphs& box = kDoubleLineBox,
                      const MessageLines* window_rows = nullptr, const ReplySettings& settings = {});

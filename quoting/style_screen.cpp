@@ -82,7 +82,7 @@ void CloseScreen(TextScreen& screen) {
   screen.MoveCursor(25, 1);
 }
 
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
                                     const MessageLines& lines, const BoxGlyphs& box,
                                     const MessageLines* window_rows,
                                     const ReplySettings& settings) {
@@ -91,7 +91,7 @@ std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   OpenScreen(screen);
 
   MessageLines shown = lines;
-  std::optional<QuoteStyle> style;
+  std::optional<ReplyStyle> style;
   try {
     style = StyleMenu(
         screen, header, shown, [&] { return lines; }, box, window_rows, settings);

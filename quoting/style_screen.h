@@ -28,7 +28,7 @@ void CloseScreen(TextScreen& screen);
 // given, as its rows), then CloseScreen. The style picked; none when the user
 // left with Ctrl+C, the keys ended or a stop signal came. settings: the
 // user's, their texts in code page 437 as the screen shows them.
-std::optional<QuoteStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
                                     const MessageLines& lines, const BoxGlyphs& box,
                                     const MessageLines* window_rows,
                                     const ReplySettings& settings = {});

@@ -5,6 +5,7 @@
 // makes.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,30 @@ struct Header {
 inline constexpr int kMaxMessageLines = 200;
 using MessageLines = std::vector<std::string>;
 
-// The four quoting styles, numbered as the menus number them.
+// The four built-in quoting styles, numbered as the menus number them.
 enum class QuoteStyle { kSimple = 1, kFunny = 2, kWindow = 3, kNone = 4 };
 
-// The user's own styles follow on keys 6 to 9 (5 is "Show Examples").
-inline constexpr int kFirstOwnStyleKey = 6;
-constexpr bool IsOwnStyle(QuoteStyle style) {
-  return static_cast<int>(style) >= kFirstOwnStyleKey;
-}
-constexpr std::size_t OwnStyleIndex(QuoteStyle style) {
-  return static_cast<std::size_t>(static_cast<int>(style) - kFirstOwnStyleKey);
-}
-constexpr QuoteStyle OwnStyleAt(std::size_t index) {
-  return static_cast<QuoteStyle>(kFirstOwnStyleKey + static_cast<int>(index));
-}
+// The style a reply is written in: one of the four, or one of the user's own
+// styles by its place in the settings' list of them.
+class ReplyStyle {
+ public:
+  // Every built-in style is a reply style, wherever one is taken.
+  constexpr ReplyStyle(QuoteStyle built_in) : built_in_(built_in) {}
+  static constexpr ReplyStyle Own(std::size_t index) { return ReplyStyle(index); }
+
+  // The built-in style; none for an own style.
+  constexpr std::optional<QuoteStyle> built_in() const { return built_in_; }
+  // The own style's place in the settings' list (0 for a built-in style).
+  constexpr std::size_t own_index() const { return own_index_; }
+  constexpr bool is_own() const { return !built_in_.has_value(); }
+
+  friend constexpr bool operator==(const ReplyStyle&, const ReplyStyle&) = default;
+
+ private:
+  explicit constexpr ReplyStyle(std::size_t own_index) : own_index_(own_index) {}
+
+  std::optional<QuoteStyle> built_in_;
+  std::size_t own_index_ = 0;
+};
 
 }  // namespace parrotly

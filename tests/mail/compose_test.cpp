@@ -188,7 +188,7 @@ TEST(MailCompose, WithSettings) {
   const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + kSignature);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
 
-  EXPECT_EQ(ComposeReply(OwnStyleAt(0), parse.file, parse.names, kUtf8Charset, settings),
+  EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), parse.file, parse.names, kUtf8Charset, settings),
             kHeaders +
                 "Jos\xc3\xa9 (JR) <jose@example.org> on Tue, Dec 03, 2024 in :\n"
                 "> The caf\xc3\xa9 sells seeds\n> and more seeds.\n" +

@@ -229,7 +229,7 @@ TEST(ComposeReply, WithSettings) {
   reply.date = "12-20-26 10:00";
   reply.lines = {" AB> one two three four five six seven", " AB> --", " AB> Ann"};
   EXPECT_EQ(
-      ComposeReply(OwnStyleAt(0), reply, kCodePage437, read.settings.reply),
+      ComposeReply(ReplyStyle::Own(0), reply, kCodePage437, read.settings.reply),
       "AB in Main Board on 12-20-26 10:00:\n\n AB> one two three four five\n AB> six seven\n");
 
   reply.lines.assign(201, " AB> x");
@@ -238,7 +238,7 @@ TEST(ComposeReply, WithSettings) {
   std::string expected = "AB in Main Board on 12-20-26 10:00:\n\n";
   for (int i = 0; i < 199; ++i) expected += " AB> x\n";
   expected += reply.lines[200] + "\n";
-  EXPECT_EQ(ComposeReply(OwnStyleAt(0), reply, kCodePage437, read.settings.reply), expected);
+  EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), reply, kCodePage437, read.settings.reply), expected);
 }
 
 // The own styles on the menu; key 6 picks the first.
@@ -248,7 +248,7 @@ TEST(PickStyle, OwnStyles) {
   ScriptedKeyboard keyboard;
   keyboard.ThenType("6");
   EXPECT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437, read.settings.reply),
-            OwnStyleAt(0));
+            ReplyStyle::Own(0));
   ASSERT_FALSE(display.frames.empty());
   EXPECT_EQ(RowText(display.frames[0], 11).substr(0, 18), "         [6]  Mine");
 }

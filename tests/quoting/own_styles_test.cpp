@@ -140,14 +140,14 @@ TEST(OwnStyles, TheKeysOfTheItemsShown) {
     const char* name;
     std::string settings;
     std::string keys;
-    QuoteStyle style;
+    ReplyStyle style;
   };
   const std::vector<Case> cases = {
-      {"6 and 7 of two", Styles({"A", "B"}), "987", OwnStyleAt(1)},
-      {"the first", Styles({"A"}), "76", OwnStyleAt(0)},
-      {"9 of four", Styles({"A", "B", "C", "D"}), "09", OwnStyleAt(3)},
+      {"6 and 7 of two", Styles({"A", "B"}), "987", ReplyStyle::Own(1)},
+      {"the first", Styles({"A"}), "76", ReplyStyle::Own(0)},
+      {"9 of four", Styles({"A", "B", "C", "D"}), "09", ReplyStyle::Own(3)},
       {"hidden keys are ignored", "hide = simple funny\n", "12963", QuoteStyle::kWindow},
-      {"on the example menu, through a preview", Styles({"A", "B"}), "5587y", OwnStyleAt(1)},
+      {"on the example menu, through a preview", Styles({"A", "B"}), "5587y", ReplyStyle::Own(1)},
       {"a hidden style is not previewed", "hide = none\n", "541y", QuoteStyle::kSimple},
   };
   for (const Case& c : cases) {
@@ -191,9 +191,9 @@ TEST(OwnStyles, PreviewAndReply) {
     rig.keys().Type("56");
     rig.keys().ThenType("y");
     const ReplySettings settings = FromFile(kFriendly);
-    const QuoteStyle style = StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload,
+    const ReplyStyle style = StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload,
                                        kDoubleLineBox, nullptr, settings);
-    ASSERT_EQ(style, OwnStyleAt(0));
+    ASSERT_EQ(style, ReplyStyle::Own(0));
     ASSERT_EQ(rig.frames().size(), 1u);
     EXPECT_EQ(testing::Differences(
                   PreviewFrame(Join(c.header_rows, {"1. one", "2. two", "3. three", ""})),
@@ -273,7 +273,7 @@ TEST(OwnStyles, TheHeaderTheTemplateWrites) {
     QuotingRig rig;
     rig.header = unknown;
     rig.SetLines({"q"});
-    WriteReply(rig.files(), rig.names, OwnStyleAt(0), rig.header, rig.lines, settings);
+    WriteReply(rig.files(), rig.names, ReplyStyle::Own(0), rig.header, rig.lines, settings);
     EXPECT_EQ(rig.Reply(), Lines(Join(c.unknown, {"q"})));
   }
 }
@@ -330,7 +330,7 @@ TEST(OwnStyles, NamesAndTextsFromTheFileAreShownNotObeyed) {
   rig.keys().ThenType("5").ThenType("6").ThenType("y");
   ASSERT_EQ(
       StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload, kDoubleLineBox, nullptr, settings),
-      OwnStyleAt(0));
+      ReplyStyle::Own(0));
   EXPECT_EQ(rig.display().beeps, 0);
   ASSERT_EQ(rig.frames().size(), 3u);
   for (const Frame* frame : {&rig.frames()[0], &rig.frames()[1]}) {
@@ -372,7 +372,7 @@ TEST(ShapedQuote, PreviewAndReplyAlike) {
     rig.SetLines(message);
     rig.keys().Type(std::string{'5', c.key});
     rig.keys().ThenType("y");
-    const QuoteStyle style = StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload,
+    const ReplyStyle style = StyleMenu(rig.screen(), rig.header, rig.lines, rig.reload,
                                        kDoubleLineBox, nullptr, settings);
     ASSERT_EQ(rig.frames().size(), 1u);
     EXPECT_EQ(testing::Differences(PreviewFrame(c.preview), rig.frames()[0]), "");

@@ -35,10 +35,10 @@ struct QuotingRig : WholeRun {
   }
 
   // The stages as the main sequence runs them.
-  QuoteStyle Menu() { return StyleMenu(screen(), header, lines, reload); }
-  void Write(QuoteStyle style) { WriteReply(files(), names, style, header, lines); }
-  QuoteStyle MenuThenWrite() {
-    const QuoteStyle style = Menu();
+  ReplyStyle Menu() { return StyleMenu(screen(), header, lines, reload); }
+  void Write(ReplyStyle style) { WriteReply(files(), names, style, header, lines); }
+  ReplyStyle MenuThenWrite() {
+    const ReplyStyle style = Menu();
     Write(style);
     return style;
   }
