@@ -488,6 +488,11 @@ bool PtyTerminal::WaitingInPoll() const {
   return where.find("poll") != std::string::npos;
 }
 
+bool PtyTerminal::Idle() const {
+  int unread = 0;
+  return WaitingInPoll() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
 bool WaitsWithoutTimeout(const std::string& syscall_file) {
   // "number arg1 arg2 ...": poll(fds, nfds, timeout), ppoll(fds, nfds, timeout*, ...).
   std::ifstream file(syscall_file);

@@ -253,7 +253,7 @@ std::string Tail(const std::string& bytes) {
 void ExpectSameScreen(PtyTerminal& linux_run, PtyTerminal& windows_run, int row, int column,
                       std::string_view text) {
   ASSERT_TRUE(linux_run.WaitForText(row, column, text)) << linux_run.RowText(row);
-  linux_run.Settle(std::chrono::milliseconds(150));
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.exited() || linux_run.Idle(); }));
   const Screen want = Capture(linux_run);
   const auto same_cursor = [&] {
     return windows_run.CursorVisible() == linux_run.CursorVisible() &&
@@ -281,10 +281,15 @@ void ExpectSameScreen(PtyTerminal& linux_run, PtyTerminal& windows_run, int row,
 // So the key goes to Windows once it waits, and the next one only once both
 // screens agree again.
 void Press(PtyTerminal& linux_run, PtyTerminal& windows_run, std::string_view key) {
+  const std::uint64_t read_before = linux_run.BytesRead();
   linux_run.Type(key);
   ASSERT_TRUE(windows_run.WaitUntil([&] { return TakesKeys(windows_run); }, kWineTimeout));
   windows_run.Type(key);
-  linux_run.Settle(std::chrono::milliseconds(150));
+  // The Linux run has taken the key and shows what it leads to.
+  ASSERT_TRUE(linux_run.WaitUntil([&] {
+    return linux_run.exited() ||
+           (linux_run.BytesRead() >= read_before + key.size() && linux_run.Idle());
+  }));
   const Screen want = Capture(linux_run);
   windows_run.WaitUntil(
       [&] {
@@ -445,40 +450,47 @@ struct BreakCase {
   std::vector<std::string> keys;
 };
 
-TEST(WineRuns, CtrlCEndsTheRunWithTheClosingWait) {
-  REQUIRE_WINE();
-  const BreakCase cases[] = {
-      {"typed line of the error screen", false, {"4", "2", "\x03"}},
-      {"first menu", true, {"\x03"}},
-  };
-  for (const BreakCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    BothRoots roots(c.with_setting ? BothRoots::Setting::kWithHeader : BothRoots::Setting::kNone);
-    auto& [linux_root, windows_root] = roots;
-    PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
-    PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
-    if (c.with_setting) {
-      ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
-    } else {
-      ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
-      ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
-    }
-    for (const std::string& key : c.keys) Press(linux_run, windows_run, key);
-    constexpr std::string_view kWait = "Hit any key to return to system";
-    ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.Shows(kWait); }));
-    const int row = linux_run.RowWith(kWait);
-    ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
-    EXPECT_NE(linux_run.RowText(row - 1).find("*Break*"), std::string::npos);
-    // Keys typed during the closing wait's pause are dropped: one after it.
-    windows_run.Settle(std::chrono::milliseconds(800));
-    Press(linux_run, windows_run, "x");
-    ASSERT_TRUE(linux_run.WaitForExit());
-    ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
-    EXPECT_EQ(windows_run.exit_code(), 0);
-    EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
-    EXPECT_FALSE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
-  }
+void PrintTo(const BreakCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+// One test a place, so they run side by side.
+class WineBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(WineBreak, CtrlCEndsTheRunWithTheClosingWait) {
+  REQUIRE_WINE();
+  const BreakCase& c = GetParam();
+  BothRoots roots(c.with_setting ? BothRoots::Setting::kWithHeader : BothRoots::Setting::kNone);
+  auto& [linux_root, windows_root] = roots;
+  PtyTerminal linux_run(PtyOptions().Arguments({"Config.Olx"}).In(linux_root.path()));
+  PtyTerminal windows_run(WindowsRun({windows_root.dos()}, windows_root.path()));
+  if (c.with_setting) {
+    ExpectSameScreen(linux_run, windows_run, 13, 7, "Which style?");
+  } else {
+    ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.CursorVisible(); }));
+    ExpectSameScreen(linux_run, windows_run, 25, 1, linux_run.RowText(25).substr(0, 10));
+  }
+  for (const std::string& key : c.keys) Press(linux_run, windows_run, key);
+  constexpr std::string_view kWait = "Hit any key to return to system";
+  ASSERT_TRUE(linux_run.WaitUntil([&] { return linux_run.Shows(kWait); }));
+  const int row = linux_run.RowWith(kWait);
+  ExpectSameScreen(linux_run, windows_run, row, 1, linux_run.RowText(row).substr(0, 20));
+  EXPECT_NE(linux_run.RowText(row - 1).find("*Break*"), std::string::npos);
+  // Keys typed during the closing wait's pause are dropped: one after it.
+  windows_run.Settle(std::chrono::milliseconds(800));
+  Press(linux_run, windows_run, "x");
+  ASSERT_TRUE(linux_run.WaitForExit());
+  ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
+  EXPECT_EQ(windows_run.exit_code(), 0);
+  EXPECT_EQ(Differences(Capture(linux_run), Capture(windows_run)), "");
+  EXPECT_FALSE(fs::exists(windows_root.path() / "WORK" / "new.msg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WineRuns, WineBreak,
+    ::testing::Values(BreakCase{"TheErrorScreensTypedLine", false, {"4", "2", "\x03"}},
+                      BreakCase{"TheFirstMenu", true, {"\x03"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A second Ctrl+C at once, while the closing wait pauses, is typed ahead like
 // any key and dropped: the wait goes on until a key after the pause. Under
@@ -500,10 +512,12 @@ TEST(WineRuns, ABreakDuringTheClosingPauseIsDropped) {
         << Tail(run->output());
     run->Type("\x03");
   }
-  for (PtyTerminal* run : {&linux_run, &windows_run}) {
-    run->Settle(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(run->exited()) << (run == &linux_run ? "Linux" : "Windows");
-  }
+  // Linux: the pause is over and the run waits for a key, with no timeout.
+  // Wine shows no such thing: a while well past the pause.
+  EXPECT_TRUE(linux_run.WaitUntil([&] { return linux_run.WaitingWithoutTimeout(); }))
+      << "Linux: the run did not wait on";
+  windows_run.Settle(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(windows_run.exited()) << "Windows";
   Press(linux_run, windows_run, "x");
   ASSERT_TRUE(linux_run.WaitForExit());
   ASSERT_TRUE(windows_run.WaitForExit(kWineTimeout)) << windows_run.error_output();
