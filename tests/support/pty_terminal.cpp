@@ -490,7 +490,7 @@ bool PtyTerminal::WaitingInPoll() const {
 
 bool PtyTerminal::Idle() const {
   int unread = 0;
-  return WaitingInPoll() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0;
+  return WaitingWithoutTimeout() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0;
 }
 
 bool WaitsWithoutTimeout(const std::string& syscall_file) {

@@ -203,8 +203,9 @@ class PtyTerminal {
   pid_t pid() const { return pid_; }
   // The program sleeps in poll(), waiting for a key (read from /proc).
   bool WaitingInPoll() const;
-  // The same, and every byte it has written to the terminal is read: the
-  // screen it meant to show is all there.
+  // The program waits for a key with nothing else to do (in poll() with no
+  // timeout, read from /proc), and every byte it has written to the terminal
+  // is read: the screen it meant to show is all there.
   bool Idle() const;
   // The program is in poll() with no timeout: nothing but input or a signal
   // wakes it, so the wait costs no CPU (read from /proc).
