@@ -488,9 +488,36 @@ bool PtyTerminal::WaitingInPoll() const {
   return where.find("poll") != std::string::npos;
 }
 
+namespace {
+
+// The process sits in poll() for a descriptor to take bytes (a write the
+// terminal cannot take yet): the descriptors it polls, read from its memory.
+bool PollsForOutput(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fds;
+  std::string nfds;
+  if (!(file >> number >> fds >> nfds)) return false;
+  const std::size_t count = std::stoull(nfds, nullptr, 16);
+  if (count == 0 || count > 16) return false;
+  std::vector<pollfd> polled(count);
+  const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (mem < 0) return false;
+  const std::size_t bytes = count * sizeof(pollfd);
+  const bool read =
+      ::pread(mem, polled.data(), bytes, static_cast<off_t>(std::stoull(fds, nullptr, 16))) ==
+      static_cast<ssize_t>(bytes);
+  ::close(mem);
+  return read && std::any_of(polled.begin(), polled.end(),
+                             [](const pollfd& p) { return (p.events & POLLOUT) != 0; });
+}
+
+}  // namespace
+
 bool PtyTerminal::Idle() const {
   int unread = 0;
-  return WaitingWithoutTimeout() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0;
+  return WaitingWithoutTimeout() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 &&
+         !PollsForOutput(pid_);
 }
 
 bool WaitsWithoutTimeout(const std::string& syscall_file) {
