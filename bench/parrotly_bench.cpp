@@ -5,7 +5,10 @@
 // the time to scan a 100 MB configuration, and the quote engine in-process
 // against fmt and par on the same quote.
 //
-//   parrotly_bench PARROTLY [RUNS]
+//   parrotly_bench PARROTLY [RUNS [PACKAGE_BUILD]]
+//
+// PACKAGE_BUILD is a build folder of the programs made as the Debian package
+// makes them; their first frame is timed beside this build's.
 //
 // The program runs on the tests' pseudo-terminal of 80 by 25
 // (tests/support/pty_terminal.h), which reads all it writes; keys come from a
@@ -416,7 +419,7 @@ void ShapingRows(std::vector<Row>& rows, int runs) {
 
 int Measure(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: parrotly_bench PARROTLY [RUNS]\n");
+    std::fprintf(stderr, "usage: parrotly_bench PARROTLY [RUNS [PACKAGE_BUILD]]\n");
     return 2;
   }
   const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
@@ -513,13 +516,36 @@ int Measure(int argc, char** argv) {
   }
 
   // From the start to the last byte of the first frame, against ncurses
-  // drawing the same cells; the two take turns, so that both see the same
-  // load of the machine.
+  // drawing the classic program's cells: each program of this build, then
+  // of the Debian package's build where there is one. They all take turns
+  // with the yardstick, so that all see the same load of the machine.
   {
     const std::string yardstick =
         (fs::absolute(argv[0]).parent_path() / "ncurses_yardstick").string();
-    auto latency = [&](const std::string& program) {
-      PtyTerminal t(On(program, {"CONFIG.OLX"}, bench.dir()));
+    // The editor front ends' menu, on a reply that holds a marker block; a
+    // stop at the menu leaves the file as it is.
+    bench.Write("REPLY.TXT",
+                "@@PARROTLY\n@FROM Polly Perch\n@TO Captain Flint\n@SUBJ Crackers\n@@END\n\n"
+                "> Line 1 of the message being answered.\n");
+    struct Program {
+      std::string label, path, argument;
+      std::vector<double> seconds;
+    };
+    std::vector<Program> programs;
+    const auto add = [&](const std::string& build, const std::string& label) {
+      for (const auto& [name, argument] :
+           {std::pair{"parrotly", "CONFIG.OLX"}, std::pair{"parrotly-mm", "REPLY.TXT"},
+            std::pair{"parrotly-mail", "REPLY.TXT"}}) {
+        const fs::path binary = fs::path(build) / name;
+        if (::access(binary.c_str(), X_OK) == 0) {
+          programs.push_back({label + name, binary.string(), argument, {}});
+        }
+      }
+    };
+    add(fs::path(bench.parrotly()).parent_path().string(), "");
+    if (argc > 3) add(fs::absolute(argv[3]).string(), "package build: ");
+    auto latency = [&](const std::string& program, const std::string& argument) {
+      PtyTerminal t(On(program, {argument}, bench.dir()));
       WaitUntilIdle(t);
       const double seconds = Seconds(t.last_output_at() - t.started_at());
       t.Signal(SIGTERM);
@@ -527,19 +553,23 @@ int Measure(int argc, char** argv) {
       return seconds;
     };
     constexpr int kLatencyRuns = 15;
-    std::vector<double> ours;
     std::vector<double> theirs;
-    latency(bench.parrotly());  // warm the caches
-    latency(yardstick);
+    latency(yardstick, "CONFIG.OLX");  // warm the caches
+    for (const Program& p : programs) latency(p.path, p.argument);
     for (int i = 0; i < kLatencyRuns; ++i) {
-      ours.push_back(latency(bench.parrotly()));
-      theirs.push_back(latency(yardstick));
+      theirs.push_back(latency(yardstick, "CONFIG.OLX"));
+      for (Program& p : programs) p.seconds.push_back(latency(p.path, p.argument));
     }
-    const double a = Median(ours);
     const double b = Median(theirs);
-    rows.push_back({"First frame: start to its last byte on xterm-256color (median of " +
-                        std::to_string(kLatencyRuns) + ")",
-                    Ms(a), "ncurses " + Ms(b), Ratio(a, b), "≤ 1.00x", Met(a <= b)});
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      const double a = Median(programs[i].seconds);
+      const std::string what =
+          i == 0 ? "First frame: start to its last byte on xterm-256color (median of " +
+                       std::to_string(kLatencyRuns) + "), " + programs[i].label
+                 : "  " + programs[i].label;
+      rows.push_back({what, Ms(a), "ncurses " + Ms(b), Ratio(a, b), "≤ 1.00x", Met(a <= b)});
+    }
+    fs::remove(bench.dir() / "REPLY.TXT");
   }
 
   // CPU while the menu waits for a key for 5 seconds.
