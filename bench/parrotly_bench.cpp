@@ -529,7 +529,7 @@ int Measure(int argc, char** argv) {
                 "> Line 1 of the message being answered.\n");
     struct Program {
       std::string label, path, argument;
-      std::vector<double> seconds;
+      std::vector<double> seconds, cpu;
     };
     std::vector<Program> programs;
     const auto add = [&](const std::string& build, const std::string& label) {
@@ -538,37 +538,52 @@ int Measure(int argc, char** argv) {
             std::pair{"parrotly-mail", "REPLY.TXT"}}) {
         const fs::path binary = fs::path(build) / name;
         if (::access(binary.c_str(), X_OK) == 0) {
-          programs.push_back({label + name, binary.string(), argument, {}});
+          programs.push_back({label + name, binary.string(), argument, {}, {}});
         }
       }
     };
     add(fs::path(bench.parrotly()).parent_path().string(), "");
     if (argc > 3) add(fs::absolute(argv[3]).string(), "package build: ");
-    auto latency = [&](const std::string& program, const std::string& argument) {
+    // The wall time, and the CPU time the process had used by then (the
+    // scheduler's count in nanoseconds), which a loaded machine stretches far
+    // less.
+    auto latency = [&](const std::string& program, const std::string& argument,
+                       std::vector<double>& seconds, std::vector<double>& cpu) {
       PtyTerminal t(On(program, {argument}, bench.dir()));
       WaitUntilIdle(t);
-      const double seconds = Seconds(t.last_output_at() - t.started_at());
+      seconds.push_back(Seconds(t.last_output_at() - t.started_at()));
+      std::ifstream schedstat("/proc/" + std::to_string(t.pid()) + "/schedstat");
+      double ns = 0;
+      schedstat >> ns;
+      cpu.push_back(ns / 1e9);
       t.Signal(SIGTERM);
       t.WaitForExit();
-      return seconds;
     };
     constexpr int kLatencyRuns = 15;
     std::vector<double> theirs;
-    latency(yardstick, "CONFIG.OLX");  // warm the caches
-    for (const Program& p : programs) latency(p.path, p.argument);
+    std::vector<double> their_cpu;
+    {
+      std::vector<double> warm;  // the caches, for the first runs
+      latency(yardstick, "CONFIG.OLX", warm, warm);
+      for (const Program& p : programs) latency(p.path, p.argument, warm, warm);
+    }
     for (int i = 0; i < kLatencyRuns; ++i) {
-      theirs.push_back(latency(yardstick, "CONFIG.OLX"));
-      for (Program& p : programs) p.seconds.push_back(latency(p.path, p.argument));
+      latency(yardstick, "CONFIG.OLX", theirs, their_cpu);
+      for (Program& p : programs) latency(p.path, p.argument, p.seconds, p.cpu);
     }
-    const double b = Median(theirs);
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-      const double a = Median(programs[i].seconds);
-      const std::string what =
-          i == 0 ? "First frame: start to its last byte on xterm-256color (median of " +
-                       std::to_string(kLatencyRuns) + "), " + programs[i].label
-                 : "  " + programs[i].label;
-      rows.push_back({what, Ms(a), "ncurses " + Ms(b), Ratio(a, b), "≤ 1.00x", Met(a <= b)});
-    }
+    const auto rows_of = [&](const std::string& head, const std::vector<double> Program::*of,
+                             const std::vector<double>& yard) {
+      const double b = Median(yard);
+      for (std::size_t i = 0; i < programs.size(); ++i) {
+        const double a = Median(programs[i].*of);
+        const std::string what = i == 0 ? head + programs[i].label : "  " + programs[i].label;
+        rows.push_back({what, Ms(a), "ncurses " + Ms(b), Ratio(a, b), "≤ 1.00x", Met(a <= b)});
+      }
+    };
+    const std::string median = "(median of " + std::to_string(kLatencyRuns) + "), ";
+    rows_of("First frame: start to its last byte on xterm-256color " + median, &Program::seconds,
+            theirs);
+    rows_of("First frame: CPU time used up to it " + median, &Program::cpu, their_cpu);
     fs::remove(bench.dir() / "REPLY.TXT");
   }
 
