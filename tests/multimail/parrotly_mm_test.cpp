@@ -418,9 +418,12 @@ TEST(ParrotlyMmReadOnlyFolder, AWriteInPlaceNeverCutsTheFile) {
       fs::permissions(file.parent_path(), fs::perms(0555));
     }
 
+    // Another user runs a copy in the folder: the build may be out of its reach.
+    const std::string program =
+        root ? dir.CopyProgram(PARROTLY_MM_BINARY).string() : std::string(PARROTLY_MM_BINARY);
     std::vector<std::string> arguments = {
         "MMAIL=" + dir.path().string(), "HOME=" + dir.path().string(),
-        "VISUAL=" + (dir.path() / "bin/vi").string(), PARROTLY_MM_BINARY, file.string()};
+        "VISUAL=" + (dir.path() / "bin/vi").string(), program, file.string()};
     if (root) {
       arguments.insert(arguments.begin(),
                        {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env"});

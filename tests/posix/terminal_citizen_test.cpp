@@ -381,8 +381,9 @@ TEST_P(TerminalStopsReading, CannotHoldOffAStop) {
       fs::permissions(file.path(), fs::perms::all);
     }
     options.binary = "/usr/bin/setpriv";
-    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", PARROTLY_BINARY,
-                         "CONFIG.OLX"};
+    // A copy in the folder: the build may be out of the other user's reach.
+    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                         work.CopyProgram(PARROTLY_BINARY).string(), "CONFIG.OLX"};
   }
   PtyTerminal t(options);
   StartAt(kWaitPoints[0], t);

@@ -65,6 +65,19 @@ std::vector<std::string> TempDir::Entries(const std::filesystem::path& relative)
   return names;
 }
 
+std::filesystem::path TempDir::CopyProgram(const std::filesystem::path& program,
+                                           const std::filesystem::path& relative) const {
+  const auto dir = MakeDirectory(relative);
+  const auto copy = dir / program.filename();
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  using std::filesystem::perms;
+  for (const auto& path : {dir, copy}) {
+    std::filesystem::permissions(path, perms::owner_all | perms::group_read | perms::group_exec |
+                                           perms::others_read | perms::others_exec);
+  }
+  return copy;
+}
+
 std::filesystem::path TempDir::MakeDirectory(const std::filesystem::path& relative) const {
   auto dir = path_ / relative;
   std::filesystem::create_directories(dir);

@@ -26,6 +26,11 @@ class TempDir {
   // The names in a folder below it (itself by default), sorted: what a run
   // left behind, hidden files included.
   std::vector<std::string> Entries(const std::filesystem::path& relative = {}) const;
+  // A copy of a built program in relative (made as needed), open to every
+  // user: a run as another user may not reach the build, which lies in the
+  // checkout, and a checkout may sit below a folder only its owner enters.
+  std::filesystem::path CopyProgram(const std::filesystem::path& program,
+                                    const std::filesystem::path& relative = "bin") const;
 
  private:
   std::filesystem::path path_;
