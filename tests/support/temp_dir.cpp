@@ -68,11 +68,11 @@ std::vector<std::string> TempDir::Entries(const std::filesystem::path& relative)
 std::filesystem::path TempDir::CopyProgram(const std::filesystem::path& program,
                                            const std::filesystem::path& relative) const {
   const auto dir = MakeDirectory(relative);
-  const auto copy = dir / program.filename();
+  auto copy = dir / program.filename();
   std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
   using std::filesystem::perms;
-  for (const auto& path : {dir, copy}) {
-    std::filesystem::permissions(path, perms::owner_all | perms::group_read | perms::group_exec |
+  for (const auto& made : {dir, copy}) {
+    std::filesystem::permissions(made, perms::owner_all | perms::group_read | perms::group_exec |
                                            perms::others_read | perms::others_exec);
   }
   return copy;
