@@ -24,11 +24,12 @@ constexpr ProgramAbout kAbout{
     .usage = "usage: parrotly CONFIG",
     .description =
         "Starts a reply for an offline mail reader. CONFIG is the reader's\n"
-        "configuration file (a path ending in a backslash means its Config.Olx),\n"
-        "which names the work directory, the message being answered and the reply\n"
-        "file. Parrotly shows a menu of four quoting styles and writes the reply;\n"
-        "then the mail reader's script opens an editor on it. Keys may come from a\n"
-        "pipe: printf 1 | parrotly Config.Olx writes a Simple reply.\n"
+        "configuration file (a path ending in a backslash or slash means its\n"
+        "Config.Olx), which names the work directory, the message being answered\n"
+        "and the reply file. Parrotly shows a menu of four quoting styles and\n"
+        "writes the reply; then the mail reader's script opens an editor on it.\n"
+        "Keys may come from a pipe: printf 1 | parrotly Config.Olx writes a Simple\n"
+        "reply.\n"
         "The manual (man parrotly; PARROTLY.TXT on Windows) has every rule.\n",
 };
 

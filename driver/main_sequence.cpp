@@ -76,7 +76,7 @@ class Run {
       if (values_.ConfigPath.empty()) {
         Tell("no configuration was named", "", FailureMessage(failure.number()));
       } else {
-        Tell("cannot read the configuration ", values_.ConfigPath,
+        Tell("cannot read the configuration ", typed_config_path_,
              FailureMessage(failure.number()));
       }
       step_ = kHelpScreenStep;
@@ -148,6 +148,7 @@ class Run {
   const RunDevices& devices_;
   const ReplySettings& settings_;
   RunValues values_;
+  std::string typed_config_path_;
   int step_ = 0;
   bool handed_on_ = false;
   bool hung_up_ = false;
@@ -162,6 +163,7 @@ void Run::Stages(std::string_view command_line) {
   // Steps 1 to 6, the path formed and the start-up screen drawn, cannot fail.
   Step(1);
   v.ConfigPath = FormConfigPath(command_line);
+  typed_config_path_ = TypedConfigPath(command_line);
   OpenScreen(screen);
   Step(7);
   v.ConfigPath = ResolveConfigPath(v.ConfigPath);
@@ -199,13 +201,25 @@ void Run::Stages(std::string_view command_line) {
 
 }  // namespace
 
-std::string FormConfigPath(std::string_view command_line) {
+namespace {
+
+std::string_view PathText(std::string_view command_line) {
   std::string_view text = command_line;
   const auto first = text.find_first_not_of(' ');
   text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   const auto end = text.find_first_of(std::string_view("\r\0", 2));
   if (end != std::string_view::npos) text = text.substr(0, end);
-  return UpperCase(text);
+  return text;
+}
+
+}  // namespace
+
+std::string FormConfigPath(std::string_view command_line) {
+  return UpperCase(PathText(command_line));
+}
+
+std::string TypedConfigPath(std::string_view command_line) {
+  return ResolveConfigPath(PathText(command_line));
 }
 
 void Finish(TextScreen& screen, TextFiles& files) {

@@ -61,6 +61,10 @@ RunValues RunMainSequence(const RunDevices& devices, std::string_view command_li
 // ends at CR or NUL, a to z upper-cased, trailing spaces kept.
 std::string FormConfigPath(std::string_view command_line);
 
+// The configuration's path as the user typed it (letters as they came,
+// Config.Olx appended as ConfigPath gets it), for the lines that name it.
+std::string TypedConfigPath(std::string_view command_line);
+
 // The closing sequence: every channel closed (the reply writer closes its
 // own), then CloseScreen. The caller then ends the run.
 void Finish(TextScreen& screen, TextFiles& files);

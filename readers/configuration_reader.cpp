@@ -13,7 +13,8 @@ constexpr int kChannel = 1;
 }  // namespace
 
 std::string ResolveConfigPath(std::string_view config_path) {
-  if (!config_path.empty() && config_path.back() == '\\')
+  // A trailing slash, as a shell's completion leaves it, names the folder too.
+  if (!config_path.empty() && (config_path.back() == '\\' || config_path.back() == '/'))
     return JoinText(config_path, "Config.Olx");
   return std::string(config_path);
 }

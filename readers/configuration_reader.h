@@ -9,7 +9,7 @@
 namespace parrotly {
 
 // ConfigPath as the configuration reader opens it: "Config.Olx" appended when
-// it ends in a backslash.
+// it ends in a backslash or a slash.
 std::string ResolveConfigPath(std::string_view config_path);
 
 // Scans the configuration file on channel 1 for WORK, QUOTEDFILE and

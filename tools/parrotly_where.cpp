@@ -8,6 +8,7 @@
 //                                 lower-case name of a new one)
 //   parrotly-where dos-name DIR   the DOS name of host directory DIR, which
 //                                 the program can only run in when it has one
+//                                 (an existing directory)
 //
 // Prints one line on standard output and exits 0; otherwise prints why on
 // standard error and exits 1 (2 for a usage error).
@@ -70,6 +71,13 @@ int Reply(std::string_view command_line) {
 }
 
 int DosName(const std::filesystem::path& directory) {
+  // A name is spelt for any path; one for a folder that is not there misleads.
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) {
+    Tell(directory.string() +
+         (std::filesystem::exists(directory, error) ? " is not a directory" : " does not exist"));
+    return 1;
+  }
   const HostFileSystem file_system("/", std::filesystem::absolute(directory));
   const auto& parts = file_system.Drives().front().current_directory;
   if (!parts) {

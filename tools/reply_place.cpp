@@ -19,8 +19,8 @@ ReplyPlace FindReplyFile(std::string_view command_line, const std::filesystem::p
       names = ReadConfiguration(files, config_path);
       files.CloseAll();
     } catch (const Failure& failure) {
-      return {std::nullopt, "cannot read the configuration " + config_path + ": " +
-                                std::string(FailureMessage(failure.number()))};
+      return {std::nullopt, "cannot read the configuration " + TypedConfigPath(command_line) +
+                                ": " + std::string(FailureMessage(failure.number()))};
     }
     const DosPath path = files.Resolve(JoinText(names.WorkDir, names.ReplyFile));
     return {file_system.HostPathOf(path), {}};

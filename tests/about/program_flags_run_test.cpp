@@ -78,15 +78,15 @@ TEST(ProgramFlags, TheAnswerGoesToStandardOutput) {
 
 // Only an argument that is exactly a flag is one; anything else is the
 // configuration path, which here does not exist: the error box and help
-// page come, and standard error names the path as Parrotly spelt it.
+// page come, and standard error names the path as it was typed.
 TEST(ProgramFlags, AnythingElseIsTheConfigurationPath) {
   const struct {
     std::vector<std::string> arguments;
     const char* line;
   } cases[] = {
       {{"-H"}, "parrotly: cannot read the configuration -H: File not found\n"},
-      {{"--help", "me"}, "parrotly: cannot read the configuration --HELP ME: File not found\n"},
-      {{" --version"}, "parrotly: cannot read the configuration --VERSION: File not found\n"},
+      {{"--help", "me"}, "parrotly: cannot read the configuration --help me: File not found\n"},
+      {{" --version"}, "parrotly: cannot read the configuration --version: File not found\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -21,10 +21,15 @@ TEST(ConfigurationFailureLine, NamesThePathAndWhy) {
   } cases[] = {
       {"no such folder", "C:\\HOME\\ME\\OLX\\CONFIG.OLX", false, false,
        "parrotly: cannot read the configuration C:\\HOME\\ME\\OLX\\CONFIG.OLX: Path not found\n"},
+      // The path as it was typed, letters and all, not as the open spelt it.
       {"no such file, its folder appended to", "c:\\olx\\", false, false,
-       "parrotly: cannot read the configuration C:\\OLX\\Config.Olx: File not found\n"},
+       "parrotly: cannot read the configuration c:\\olx\\Config.Olx: File not found\n"},
       {"a relative name", "none.cfg", false, false,
-       "parrotly: cannot read the configuration NONE.CFG: File not found\n"},
+       "parrotly: cannot read the configuration none.cfg: File not found\n"},
+      {"a host path", "/home/me/mail/Config.Olx", false, false,
+       "parrotly: cannot read the configuration /home/me/mail/Config.Olx: Path not found\n"},
+      {"a folder with a trailing slash", "/home/me/mail/", false, false,
+       "parrotly: cannot read the configuration /home/me/mail/Config.Olx: Path not found\n"},
       {"no path at all", "   ", false, false,
        "parrotly: no configuration was named: Bad file name or number\n"},
       {"a control byte in the path is shown, not sent", "C:\\\x1b]0;X\x07.CFG", false, false,
@@ -53,6 +58,21 @@ TEST(ConfigurationFailureLine, ComesOnceEvenWhenTheHelpPageIsCutShort) {
   rig.Run("C:\\NONE.CFG");  // no keys: input ends at the first prompt
   EXPECT_EQ(rig.error_output().bytes,
             "parrotly: cannot read the configuration C:\\NONE.CFG: File not found\n");
+}
+
+// A folder named with a trailing slash, as a shell's completion gives it, is
+// read as one with a trailing backslash is: its Config.Olx.
+TEST(ConfigurationFailureLine, ATrailingSlashNamesTheFolder) {
+  for (const char* command_line : {"c:\\olx/", "c:/olx/", "/olx/"}) {
+    SCOPED_TRACE(command_line);
+    WholeRun rig;
+    rig.WriteTypicalSetting();
+    rig.keys().Type("1");
+    rig.Run(command_line);
+    EXPECT_FALSE(rig.ShowedHelpScreen());
+    EXPECT_TRUE(rig.Finished());
+    EXPECT_EQ(rig.error_output().bytes, "");
+  }
 }
 
 // A readable configuration says nothing.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/string_rules.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,6 +33,7 @@ TEST(WhereMessages, ShowControlBytesAsEscapes) {
        "parrotly-where: " + dir.path().string() +
            "/N\\033]0;PWNED\\007toolongname.dots.x has no DOS name\n"},
   };
+  dir.MakeDirectory(title + "toolongname.dots.x");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal t(PtyOptions().Binary(where).Arguments(c.arguments).In(dir.path()));
@@ -39,6 +41,39 @@ TEST(WhereMessages, ShowControlBytesAsEscapes) {
     EXPECT_EQ(t.exit_code(), 1);
     EXPECT_EQ(t.error_output(), c.error_output);
     EXPECT_EQ(t.title(), "");
+  }
+}
+
+// dos-name answers only for a folder that is there: a name spelt for one
+// that is not would send a script on with a path that leads nowhere.
+TEST(WhereMessages, DosNameOnlyOfAnExistingFolder) {
+  const std::string where =
+      (std::filesystem::path(PARROTLY_BINARY).parent_path() / "parrotly-where").string();
+  TempDir dir;
+  dir.Write("file", "");
+  dir.MakeDirectory("sub");
+  std::string dos = "C:";
+  for (const auto& part : dir.path().relative_path()) dos += "\\" + UpperCase(part.string());
+  const struct {
+    const char* name;
+    int exit_code;
+    std::string output;
+    std::string error_output;
+  } cases[] = {
+      {"missing", 1, "", "parrotly-where: " + dir.path().string() + "/missing does not exist\n"},
+      {"file", 1, "", "parrotly-where: " + dir.path().string() + "/file is not a directory\n"},
+      {"sub", 0, dos + "\\SUB\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal t(PtyOptions()
+                      .Binary(where)
+                      .Arguments({"dos-name", (dir.path() / c.name).string()})
+                      .In(dir.path()));
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), c.exit_code);
+    EXPECT_EQ(t.output(), c.output);
+    EXPECT_EQ(t.error_output(), c.error_output);
   }
 }
 
