@@ -417,6 +417,73 @@ void ShapingRows(std::vector<Row>& rows, int runs) {
   fs::remove(file, ignored);
 }
 
+// parrotly-mail on a reply of about `bytes` bytes: a marker, then quoted
+// lines of mail; the editor is true(1), so the run ends once the reply is
+// written. The first frame's time (start to its last byte) and the whole
+// run's peak memory, median of runs; settings: a settings file's text, or
+// none.
+struct MailFigures {
+  double first_frame = 0;
+  long median_peak_kib = 0;
+};
+MailFigures MailRun(const std::string& mail, const fs::path& dir, std::size_t bytes, int runs,
+                    const std::string& settings) {
+  std::string reply = "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@@END\n\n";
+  const std::string line =
+      "> They like sunflower seeds best, but I mix in millet and dried fruit.\n";
+  while (reply.size() + line.size() <= bytes) reply += line;
+  reply += "\n-- \nMarta\n";
+  std::ofstream(dir / "settings.conf", std::ios::binary) << settings;
+  std::vector<double> frames;
+  std::vector<double> peaks;
+  for (int i = 0; i <= runs; ++i) {
+    std::ofstream(dir / "reply.txt", std::ios::binary | std::ios::trunc) << reply;
+    PtyTerminal t(On(mail, {"reply.txt"}, dir)
+                      .Env("EDITOR", "true")
+                      .Env("VISUAL", "")
+                      .Env("HOME", dir.string())
+                      .Env("XDG_CONFIG_HOME", dir.string())
+                      .Env("PARROTLY_SETTINGS", settings.empty() ? "" : "settings.conf"));
+    WaitUntilIdle(t);
+    const double frame = Seconds(t.last_output_at() - t.started_at());
+    t.Type("1");
+    if (!t.WaitForExit(std::chrono::minutes(5))) throw std::runtime_error("a run did not end");
+    if (i == 0) continue;  // warms the caches
+    frames.push_back(frame);
+    peaks.push_back(static_cast<double>(t.peak_kib()));
+  }
+  fs::remove(dir / "reply.txt");
+  fs::remove(dir / "settings.conf");
+  return {Median(frames), static_cast<long>(Median(peaks))};
+}
+
+void MeasureMail(const std::string& mail, const fs::path& dir, int runs, std::vector<Row>& rows) {
+  struct Size {
+    const char* name;
+    std::size_t bytes;
+  };
+  const Size sizes[] = {{"10 KB", 10000}, {"1 MiB", 1 << 20}, {"4 MB", 4000000}};
+  const std::string settings = "long-lines = wrap\ntrim = all\n";
+  const int mail_runs = std::max(3, runs / 3);
+  std::optional<double> small_frame;
+  for (const Size& size : sizes) {
+    const MailFigures plain = MailRun(mail, dir, size.bytes, mail_runs, "");
+    const MailFigures shaped = MailRun(mail, dir, size.bytes, mail_runs, settings);
+    if (!small_frame) small_frame = plain.first_frame;
+    rows.push_back({std::string("parrotly-mail, ") + size.name + " reply: first frame (median of " +
+                        std::to_string(mail_runs) + ")",
+                    Ms(plain.first_frame), "10 KB " + Ms(*small_frame),
+                    Ratio(plain.first_frame, *small_frame), "≤ 10 KB's",
+                    Met(plain.first_frame <= *small_frame)});
+    rows.push_back(
+        {"  with wrap and trim = all: first frame", Ms(shaped.first_frame), "", "", "", ""});
+    rows.push_back({"  peak memory of the whole run, Simple (median)",
+                    Mib(plain.median_peak_kib) + ", with settings " + Mib(shaped.median_peak_kib),
+                    "file " + Mib(static_cast<long>(size.bytes / 1024)), "", "< 4 MiB + the file",
+                    ""});
+  }
+}
+
 int Measure(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: parrotly_bench PARROTLY [RUNS [PACKAGE_BUILD]]\n");
@@ -718,6 +785,9 @@ int Measure(int argc, char** argv) {
   }
 
   ShapingRows(rows, runs);
+  // parrotly-mail beside the classic program in the same build.
+  const fs::path mail = fs::absolute(argv[1]).parent_path() / "parrotly-mail";
+  if (fs::exists(mail)) MeasureMail(mail.string(), bench.dir(), runs, rows);
 
   PrintTable(rows);
   return 0;

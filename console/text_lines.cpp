@@ -2,15 +2,17 @@
 
 namespace parrotly {
 
+std::string_view TakeLine(std::string_view& bytes) {
+  const std::size_t end = bytes.find('\n');
+  std::string_view line = bytes.substr(0, end);
+  bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
-  }
+  while (!bytes.empty()) lines.emplace_back(TakeLine(bytes));
   return lines;
 }
 
@@ -25,16 +27,22 @@ std::string_view LineEndOf(std::string_view bytes) {
   return bytes.substr(end + 1).starts_with('\n') ? "\r\n" : "\r";
 }
 
-std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end) {
-  if (end != "\r") return SplitLines(bytes);
-  std::vector<std::string> lines;
-  while (!bytes.empty()) {
-    const std::size_t at = bytes.find_first_of("\r\n");
-    lines.emplace_back(bytes.substr(0, at));
-    if (at == std::string_view::npos) break;
+std::string_view TakeLineAt(std::string_view& bytes, std::string_view end) {
+  if (end != "\r") return TakeLine(bytes);
+  const std::size_t at = bytes.find_first_of("\r\n");
+  const std::string_view line = bytes.substr(0, at);
+  if (at == std::string_view::npos) {
+    bytes = {};
+  } else {
     const bool pair = bytes[at] == '\r' && bytes.substr(at + 1).starts_with('\n');
     bytes.remove_prefix(at + (pair ? 2 : 1));
   }
+  return line;
+}
+
+std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) lines.emplace_back(TakeLineAt(bytes, end));
   return lines;
 }
 

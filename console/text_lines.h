@@ -13,6 +13,10 @@ namespace parrotly {
 // without a LF counts, an empty text has no line.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// The first line of such a text (not empty), as SplitLines reads it, taken
+// off the text: the lines read in place, one at a time.
+std::string_view TakeLine(std::string_view& bytes);
+
 // The lines joined with a LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);
 
@@ -28,5 +32,7 @@ std::string_view LineEndOf(std::string_view bytes);
 // LF, lone CR and lone LF, as the settings file's lines end; else as
 // SplitLines.
 std::vector<std::string> SplitLinesAt(std::string_view bytes, std::string_view end);
+// The first line of such a text (not empty), taken off it: read in place.
+std::string_view TakeLineAt(std::string_view& bytes, std::string_view end);
 
 }  // namespace parrotly

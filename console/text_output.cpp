@@ -20,7 +20,7 @@ FileColumn::Move FileColumn::TabTo(int column) const {
 }
 
 void LineSink::WriteText(std::string_view text) {
-  Put(text);
+  put_(text);
   for (const char c : text) {
     // A line end inside the text (a header block kept as it was) starts a
     // new line; in UTF-8 only the first byte of a character moves the column.
@@ -39,7 +39,7 @@ void LineSink::TabTo(int column) {
 }
 
 void LineSink::EndLine() {
-  Put(line_end_);
+  put_(line_end_);
   column_.Advance("\r");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,23 +39,24 @@ class FileColumn {
   std::uint8_t at_ = 0;
 };
 
-// The lines of a reply as a front end hands them on, each ended by LF (or the
-// line end given: a file's own, CR LF or CR), put out piece by piece (Put) so
-// that a reply need never be held whole. Tabs
+// Takes bytes as they are made, in order: a string, a file.
+using BytePut = std::function<void(std::string_view bytes)>;
+
+// The lines of a reply as a front end hands them on, each with its line end,
+// put out piece by piece so that a reply need never be held whole. Tabs
 // count columns as in a file; in UTF-8 text a character of several bytes is
 // one column, so the Window box lines up in the bytes of either charset.
 class LineSink : public TextOutput {
  public:
-  explicit LineSink(bool utf8, std::string_view line_end = "\n")
-      : utf8_(utf8), line_end_(line_end) {}
+  // line_end: what ends each line ("\n", or a file's own "\r\n").
+  LineSink(BytePut put, bool utf8, std::string_view line_end = "\n")
+      : put_(std::move(put)), utf8_(utf8), line_end_(line_end) {}
   void WriteText(std::string_view text) override;
   void TabTo(int column) override;
   void EndLine() override;
 
- protected:
-  virtual void Put(std::string_view bytes) = 0;
-
  private:
+  BytePut put_;
   bool utf8_;
   std::string line_end_;
   FileColumn column_;
@@ -64,11 +66,12 @@ class LineSink : public TextOutput {
 class StringSink : public LineSink {
  public:
   explicit StringSink(bool utf8 = false, std::string_view line_end = "\n")
-      : LineSink(utf8, line_end) {}
+      : LineSink([this](std::string_view bytes) { text_.append(bytes); }, utf8, line_end) {}
+  StringSink(const StringSink&) = delete;
+  StringSink& operator=(const StringSink&) = delete;
   std::string& text() { return text_; }
 
  private:
-  void Put(std::string_view bytes) override { text_.append(bytes); }
   std::string text_;
 };
 

@@ -242,6 +242,77 @@ std::optional<Unwritten> WriteFile(const std::string& path, std::string_view byt
                    false};
 }
 
+namespace {
+
+// Bytes put out to a file descriptor in blocks, compared with the bytes the
+// file held as they go. The first failure is kept; later bytes are dropped.
+class BlockWriter {
+ public:
+  BlockWriter(int fd, std::string_view was) : fd_(fd), was_(was) { block_.reserve(kBlock); }
+
+  void Put(std::string_view bytes) {
+    if (!differs_) {
+      differs_ = was_.substr(at_, bytes.size()) != bytes;
+      at_ += bytes.size();
+    }
+    if (error_ != 0) return;
+    if (block_.size() + bytes.size() > kBlock) Flush();
+    if (bytes.size() >= kBlock) {
+      Write(bytes);
+    } else {
+      block_.append(bytes);
+    }
+  }
+  // 0, or the errno of the first failure.
+  int Finish() {
+    Flush();
+    return error_;
+  }
+  bool differs() const { return differs_ || at_ != was_.size(); }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  void Flush() {
+    if (!block_.empty()) Write(block_);
+    block_.clear();
+  }
+  void Write(std::string_view bytes) {
+    if (error_ == 0 && !WriteAll(fd_, bytes)) error_ = errno == 0 ? EIO : errno;
+  }
+
+  int fd_;
+  std::string_view was_;
+  std::string block_;
+  std::size_t at_ = 0;
+  bool differs_ = false;
+  int error_ = 0;
+};
+
+}  // namespace
+
+std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
+                                   std::string_view was, bool& differs) {
+  differs = true;
+  const int error = ReplaceFile(
+      path,
+      [&](int fd) {
+        BlockWriter writer(fd, was);
+        make([&](std::string_view bytes) { writer.Put(bytes); });
+        differs = writer.differs();
+        return writer.Finish();
+      },
+      mode);
+  if (error == 0) return std::nullopt;
+  if (error != EACCES && error != EPERM) {
+    return Unwritten{"cannot write " + path + ": " + ErrorText(error)};
+  }
+  // A folder that takes no new files: the text is written in place, whole.
+  std::string text;
+  make([&](std::string_view bytes) { text.append(bytes); });
+  differs = text != was;
+  return WriteFile(path, text, mode);
+}
+
 std::string EditorCommand() {
   for (const char* variable : {"VISUAL", "EDITOR"}) {
     const char* value = std::getenv(variable);
@@ -338,7 +409,60 @@ RoundEnd EditorRound(const Round& round, const Tell& tell) {
 
 namespace {
 
+// Whether the editor saved the file: it is another file, or its size or
+// time changed.
+bool Saved(const std::optional<struct stat>& before, const struct stat& after) {
+  return !before || after.st_ino != before->st_ino || after.st_size != before->st_size ||
+         !SameTime(after.st_mtim, before->st_mtim);
+}
+
+// MultiMail's sign of a written letter: a time later than the reader's by a
+// second at least.
+void SignSaved(const Round& round) {
+  if (!round.original || round.save_sign != SaveSign::kSecondLater) return;
+  const auto now = StatOf(round.path);
+  if (now && now->st_mtim.tv_sec <= round.original->st_mtim.tv_sec) {
+    SetModified(round.path, timespec{round.original->st_mtim.tv_sec + 1, 0});
+  }
+}
+
+// The round for a text made as it is written (Round::make_text): the file's
+// bytes for the editor, nothing of the text held.
+RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
+  const std::string& path = round.path;
+  const std::optional<struct stat>& original = round.original;
+  bool differs = false;
+  const bool gone = original && !StatOf(path);
+  if (gone) tell(path + " went away; it is written again");
+  if (original) {
+    if (const auto unwritten =
+            WriteFile(path, round.make_text, original->st_mode & 07777, round.on_disk, differs)) {
+      tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
+      differs = false;
+    } else if (!differs && !gone) {
+      SetModified(path, original->st_mtim);  // the same bytes: the reader's time stays
+    }
+  }
+  const std::optional<struct stat> before = StatOf(path);
+
+  RoundEnd end =
+      RunEditorNoting(path, round.editor_command.empty() ? EditorCommand() : round.editor_command,
+                      round.editing_variable, tell, notes);
+
+  const std::optional<struct stat> after = StatOf(path);
+  if (!after) return end;  // the editor removed the file: the reader sees no letter
+  end.saved = Saved(before, *after);
+  if (end.saved) {
+    SignSaved(round);
+    return end;
+  }
+  // Not saved: the text as Parrotly left it, with the reader's own time.
+  if (original && (gone || differs)) SetModified(path, original->st_mtim);
+  return end;
+}
+
 RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
+  if (round.make_text) return MadeTextRoundNoting(round, tell, notes);
   const std::string& path = round.path;
   const std::optional<struct stat>& original = round.original;
   const mode_t mode = original ? (original->st_mode & 07777) : 0644;
@@ -395,8 +519,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
 
   const std::optional<struct stat> after = StatOf(path);
   if (!after) return end;  // the editor removed the file: the reader sees no letter
-  end.saved = !before || after->st_ino != before->st_ino || after->st_size != before->st_size ||
-              !SameTime(after->st_mtim, before->st_mtim);
+  end.saved = Saved(before, *after);
   if (end.saved) {
     if (converted || (!original && round.charset)) {
       int error = 0;
@@ -422,12 +545,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
         }
       }
     }
-    if (original && round.save_sign == SaveSign::kSecondLater) {
-      const auto now = StatOf(path);
-      if (now && now->st_mtim.tv_sec <= original->st_mtim.tv_sec) {
-        SetModified(path, timespec{original->st_mtim.tv_sec + 1, 0});
-      }
-    }
+    SignSaved(round);
     return end;
   }
 

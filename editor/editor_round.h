@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,18 @@ enum class SaveSign {
                  // it past the reader's by a second at least
 };
 
+// Takes the bytes of a text as they are made, in order.
+using BytePut = std::function<void(std::string_view bytes)>;
+// Makes a text, putting its bytes into put: a text written as it is made,
+// never held whole.
+using TextMaker = std::function<void(const BytePut& put)>;
+
+// Longer files go to the editor untouched. Shaping streams, so a reply
+// costs its file's size in memory and little more; the cap only keeps a
+// mistaken path (a mailbox, an image) from being read whole.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{64} << 20;
+inline constexpr const char* kMaxReplySize = "64 MiB";
+
 // What a front end hands over.
 struct Round {
   std::string path = {};
@@ -46,6 +59,10 @@ struct Round {
   std::optional<struct stat> original = {};
   std::string on_disk;   // its bytes
   std::string new_text;  // the text for the editor (on_disk when nothing changed)
+  // When given, makes the text for the editor in place of new_text, as it is
+  // written into the file; only without a charset (the editor gets the
+  // file's bytes), since nothing of it is held.
+  TextMaker make_text = {};
   std::optional<CharsetPolicy> charset = {};  // none: the editor gets the bytes as they are
   SaveSign save_sign = SaveSign::kTimeChanged;
   // Set in the editor's environment, so that an editor setting that names
@@ -95,5 +112,11 @@ struct Unwritten {
 // that takes no new files gets the file written where it stands, never cut
 // short (see WriteInPlace). None when written.
 std::optional<Unwritten> WriteFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// The same with the text made as it is written (a folder that takes no new
+// files gets it made whole first). differs: whether the text made is other
+// than was (the file's bytes before).
+std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
+                                   std::string_view was, bool& differs);
 
 }  // namespace parrotly::editor

@@ -91,9 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(bytes.starts_with(file.headers), "the headers changed");
 
   std::string quote;
-  for (const auto& line : file.quoted) quote += line + file.line_end;
+  for (const auto& line : parrotly::SplitLinesAt(file.quote, file.line_end)) {
+    quote += line + file.line_end;
+  }
   std::string rest;
-  for (const auto& line : file.rest) rest += line + file.line_end;
+  for (const auto& line : parrotly::SplitLinesAt(file.rest, file.line_end)) {
+    rest += line + file.line_end;
+  }
 
   for (const std::optional<QuoteStyle> style :
        {std::optional<QuoteStyle>(), std::optional(QuoteStyle::kSimple),
@@ -133,8 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The Window rows put together again are the quote without its marks.
+  parrotly::MessageLines held;
   const std::vector<std::string> rows =
-      parrotly::ReplyWindowRows(mail::QuoteOf(file), text.utf8, {});
+      parrotly::ReplyWindowRows(mail::QuoteOf(file, held), text.utf8, {});
   std::string framed;
   for (const auto& row : rows) {
     Check(Characters(row, text.utf8) <= 73, "a row wider than the box");
@@ -142,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string unmarked;
   const std::string bare = file.mark.substr(0, file.mark.find_last_not_of(" \t") + 1);
-  for (const auto& line : file.quoted) {
+  for (const auto& line : parrotly::SplitLinesAt(file.quote, file.line_end)) {
     std::string_view rest_of = line;
     if (!file.mark.empty() && rest_of.starts_with(file.mark)) {
       rest_of.remove_prefix(file.mark.size());

@@ -1,9 +1,18 @@
 #include "mail/compose.h"
 
+#include "console/text_lines.h"
+
 namespace parrotly::mail {
 
-QuoteSource QuoteOf(const MarkedFile& file) {
-  return QuoteSource{.lines = file.quoted, .mark = file.mark, .keep_whole = true};
+QuoteSource QuoteOf(const MarkedFile& file, MessageLines& held) {
+  QuoteSource quote{.text = file.quote, .mark = file.mark, .keep_whole = true};
+  // The engine reads a stretch at LF; a file of lone CR ends is read into
+  // lines first.
+  if (file.line_end == "\r") {
+    held = SplitLinesAt(file.quote, file.line_end);
+    quote.lines = held;
+  }
+  return quote;
 }
 
 Header HeaderOf(const MarkedFile& file, const ReplyNames& names) {
@@ -15,26 +24,34 @@ Header HeaderOf(const MarkedFile& file, const ReplyNames& names) {
                 .Address = file.fields.address};
 }
 
+namespace {
+
+// The lines of a stretch of the file as they are, each with the sink's line
+// end.
+void WriteLines(TextOutput& sink, std::string_view text, std::string_view line_end) {
+  while (!text.empty()) {
+    sink.WriteText(TakeLineAt(text, line_end));
+    sink.EndLine();
+  }
+}
+
+}  // namespace
+
 void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
                     const ReplyNames& names, const ReplyCharset& charset,
                     const ReplySettings& settings) {
   // The headers keep their own line ends, byte for byte.
   sink.WriteText(file.headers);
   if (style) {
-    WriteReply(sink, *style, HeaderOf(file, names), QuoteOf(file), charset, settings);
+    MessageLines held;
+    WriteReply(sink, *style, HeaderOf(file, names), QuoteOf(file, held), charset, settings);
   } else {
     sink.WriteText(names.date.empty() ? names.author + " wrote:"
                                       : "On " + names.date + ", " + names.author + " wrote:");
     sink.EndLine();
-    for (const std::string& line : file.quoted) {
-      sink.WriteText(line);
-      sink.EndLine();
-    }
+    WriteLines(sink, file.quote, file.line_end);
   }
-  for (const std::string& line : file.rest) {
-    sink.WriteText(line);
-    sink.EndLine();
-  }
+  WriteLines(sink, file.rest, file.line_end);
 }
 
 std::string ComposeReply(std::optional<ReplyStyle> style, const MarkedFile& file,

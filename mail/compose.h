@@ -15,13 +15,15 @@
 namespace parrotly::mail {
 
 // Where the file's quote is: its quoted lines with the reader's mark, kept
-// whole (a mail reply never loses quoted text).
-QuoteSource QuoteOf(const MarkedFile& file);
+// whole (a mail reply never loses quoted text), read in place; held: where
+// the lines are kept when they must be read into lines first.
+QuoteSource QuoteOf(const MarkedFile& file, MessageLines& held);
 
 // The whole file in the style, written into sink (its lines ended as the sink
 // ends them: with the file's own line_end for the file); none: the
 // ordinary attribution ("On DATE, NAME wrote:", "NAME wrote:" without a date)
-// above the quote as it was. charset: the file's.
+// above the quote as it was. charset: the file's; the sink ends lines as the
+// file does (MarkedFile::line_end).
 void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
                     const ReplyNames& names, const ReplyCharset& charset,
                     const ReplySettings& settings = {});

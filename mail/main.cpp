@@ -159,8 +159,8 @@ int Run(const std::string& path) {
   if (::stat(path.c_str(), &original) != 0 || !S_ISREG(original.st_mode)) {
     return Edit(path);  // a new file, or none the menu can take
   }
-  if (static_cast<std::size_t>(original.st_size) > kMaxFileBytes) {
-    Tell(path + " is larger than 4 MiB; it is opened as it is");
+  if (static_cast<std::size_t>(original.st_size) > editor::kMaxReplyBytes) {
+    Tell(path + " is larger than " + editor::kMaxReplySize + "; it is opened as it is");
     return Edit(path);
   }
   int error = 0;
@@ -201,13 +201,18 @@ int Run(const std::string& path) {
          "; the attribution is the ordinary one");
   }
   settings_problems.Flush();
-  // The reader tells a written reply from one left alone by the file's time:
-  // the round gives it the reader's time back when the editor did not save.
+  // The reply is written as it is made, never held whole. The reader tells
+  // a written reply from one left alone by the file's time: the round gives
+  // it the reader's time back when the editor did not save.
+  const auto make_reply = [&](const editor::BytePut& put) {
+    LineSink sink(put, text.charset().utf8, parse.file.line_end);
+    WriteReplyFile(sink, style, parse.file, parse.names, text.charset(), settings);
+  };
   return editor::EditorRound(editor::Round{.path = path,
                                            .original = original,
                                            .on_disk = *bytes,
-                                           .new_text = ComposeReply(style, parse.file, parse.names,
-                                                                    text.charset(), settings),
+                                           .new_text = {},
+                                           .make_text = make_reply,
                                            .charset = std::nullopt,
                                            .save_sign = editor::SaveSign::kTimeChanged,
                                            .editing_variable = kEditingVariable},

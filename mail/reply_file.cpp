@@ -248,13 +248,13 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   MarkedFile& file = parse.file;
   file.headers = std::string(bytes.substr(0, *start));
   file.line_end = std::string(line_end);
-  std::vector<std::string> lines = SplitLinesAt(bytes.substr(*start), line_end);
+  std::string_view left = bytes.substr(*start);
+  TakeLineAt(left, line_end);  // @@PARROTLY
 
   std::array<bool, kFields.size()> seen{};
-  std::size_t next = 1;
-  for (;; ++next) {
-    if (next == lines.size()) return Malformed("the marker block has no @@END line");
-    const std::string& line = lines[next];
+  for (;;) {
+    if (left.empty()) return Malformed("the marker block has no @@END line");
+    const std::string_view line = TakeLineAt(left, line_end);
     if (IsMarkerLine(line, kClosing)) break;
     std::string_view value;
     const auto field = FieldOf(line, value);
@@ -267,20 +267,28 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
     seen[*field] = true;
     if (!value.empty()) target = std::string(value);
   }
-  ++next;  // past @@END
-  if (next < lines.size() && lines[next].empty()) ++next;
+  if (!left.empty()) {
+    // One empty line right after @@END is the attribution's own.
+    std::string_view after = left;
+    if (TakeLineAt(after, line_end).empty()) left = after;
+  }
 
   // The quote: the lines from here on that start with the reader's mark (its
   // trailing blanks not needed), up to the first that does not. Without a
   // mark on the first line there is no quote, and every line is the user's.
-  if (next < lines.size()) file.mark = std::string(OuterMark(lines[next]));
+  const std::string_view quote_start = left;
+  if (!left.empty()) {
+    std::string_view first = left;
+    file.mark = std::string(OuterMark(TakeLineAt(first, line_end)));
+  }
   const std::string_view bare_mark = TrimmedEnd(file.mark);
-  std::size_t end = next;
-  while (!bare_mark.empty() && end < lines.size() && lines[end].starts_with(bare_mark)) ++end;
-  const auto begin_at = lines.begin() + static_cast<std::ptrdiff_t>(next);
-  const auto end_at = lines.begin() + static_cast<std::ptrdiff_t>(end);
-  file.quoted.assign(std::make_move_iterator(begin_at), std::make_move_iterator(end_at));
-  file.rest.assign(std::make_move_iterator(end_at), std::make_move_iterator(lines.end()));
+  while (!bare_mark.empty() && !left.empty()) {
+    std::string_view after = left;
+    if (!TakeLineAt(after, line_end).starts_with(bare_mark)) break;
+    left = after;
+  }
+  file.quote = quote_start.substr(0, quote_start.size() - left.size());
+  file.rest = left;
 
   parse.names = NamesOf(file);
   parse.status = ReplyParse::Status::kMarked;

@@ -30,10 +30,6 @@
 
 namespace parrotly::mail {
 
-// Longer files go to the editor untouched: a reply is a few kilobytes, and
-// the whole file is held in memory.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{4} * 1024 * 1024;
-
 struct MarkerFields {
   std::string from;
   std::string address;
@@ -62,12 +58,14 @@ struct MarkedFile {
   std::string mark;
   // The quoted lines as the reader wrote them, marks kept: the lines after
   // the marker that start with the mark (its trailing blanks not needed), up
-  // to the first that does not; none without a mark.
-  std::vector<std::string> quoted;
-  // The lines after the quote (a signature, say), as they are.
-  std::vector<std::string> rest;
+  // to the first that does not; none without a mark. A stretch of the file's
+  // bytes, read in place (TakeLineAt), so a reply of any size is held once.
+  std::string_view quote;
+  // The lines after the quote (a signature, say), as they are; the rest of
+  // the file's bytes.
+  std::string_view rest;
   // The file's own line end ("\n", "\r\n" or "\r"), which the reply's lines
-  // get too.
+  // get too; quote and rest are read at it (TakeLineAt).
   std::string line_end = "\n";
 };
 
@@ -88,6 +86,7 @@ struct ReplyParse {
 // first a lone CR) at CR LF, CR or LF, as the settings file's do. A UTF-8 byte-order mark before
 // the first line is passed over and kept in headers. The marker lines may have blanks after them.
 // One empty line right after "@@END" is the attribution's own line end and not part of the quote.
+// The file's quote and rest are views of bytes, which the caller keeps.
 ReplyParse ParseReplyFile(std::string_view bytes);
 
 // The names the styles take. The author: @FROM, else @ADDR, else the reply's

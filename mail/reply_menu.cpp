@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/string_rules.h"
+#include "console/text_lines.h"
 #include "console/visible_text.h"
 
 namespace parrotly::mail {
@@ -25,11 +26,20 @@ ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
                         .Area = shown(header.Area),
                         .Date = shown(header.Date),
                         .Address = shown(header.Address)};
-  const std::size_t held = std::min<std::size_t>(file.quoted.size(), kMaxMessageLines);
-  for (std::size_t i = 0; i < held; ++i) reply.lines.push_back(shown(file.quoted[i]));
-  const std::vector<std::string> rows = ReplyWindowRows(QuoteOf(file), charset.utf8, settings);
-  for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), kMaxMessageLines); ++i) {
-    reply.window_rows.push_back(shown(rows[i]));
+  // What the screen shows comes of the first 200 lines, however long the
+  // file: the menu is up as soon for 4 MB as for 4 KB.
+  MessageLines held;
+  for (std::string_view rest = file.quote;
+       !rest.empty() && held.size() < static_cast<std::size_t>(kMaxMessageLines);) {
+    held.emplace_back(TakeLineAt(rest, file.line_end));
+  }
+  for (const std::string& line : held) reply.lines.push_back(shown(line));
+  MessageLines unused;
+  QuoteSource quote = QuoteOf(file, unused);
+  quote.lines = held;
+  for (const std::string& row : ReplyWindowRows(quote, charset.utf8, settings)) {
+    if (reply.window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
+    reply.window_rows.push_back(shown(row));
   }
   reply.box = ScreenBox(charset);
   return reply;

@@ -227,8 +227,8 @@ int Run(const Options& options) {
     tell(path + " is not a regular file; it is opened as it is");
     return Handed(RunEditor(path, tell), told);
   }
-  if (static_cast<std::size_t>(original->st_size) > kMaxFileBytes) {
-    tell(path + " is larger than 4 MiB; it is opened as it is");
+  if (static_cast<std::size_t>(original->st_size) > editor::kMaxReplyBytes) {
+    tell(path + " is larger than " + editor::kMaxReplySize + "; it is opened as it is");
     return Handed(RunEditor(path, tell), told);
   }
   int error = 0;

@@ -14,10 +14,6 @@
 
 namespace parrotly::multimail {
 
-// Longer files are handed to the editor untouched: a reply is a few kilobytes,
-// and the whole file is held in memory.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{4} * 1024 * 1024;
-
 struct MarkedReply {
   std::string from;
   std::string to;

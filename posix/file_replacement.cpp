@@ -137,6 +137,11 @@ int FileReplacement::Place(const std::string& name) {
 }
 
 int ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  return ReplaceFile(
+      path, [&](int fd) { return WriteAll(fd, bytes) ? 0 : (errno == 0 ? EIO : errno); }, mode);
+}
+
+int ReplaceFile(const std::string& path, const std::function<int(int fd)>& write, mode_t mode) {
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -145,7 +150,7 @@ int ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   int error = 0;
   std::optional<FileReplacement> file = FileReplacement::Create(std::move(dir), 0600, error);
   if (!file) return error;
-  if (!WriteAll(file->fd(), bytes)) return errno == 0 ? EIO : errno;
+  if (const int written = write(file->fd()); written != 0) return written;
   if (::fchmod(file->fd(), mode) != 0) return errno;
   return file->Place(name);
 }

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ class FileReplacement {
 // of mode, through a FileReplacement: 0, or the errno of the failure, when
 // the old file is as it was. A path with no file yet gets a new one.
 int ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// The same with the bytes written as they are made: write puts them on the
+// new file's descriptor and gives 0, or the errno of the failure.
+int ReplaceFile(const std::string& path, const std::function<int(int fd)>& write, mode_t mode);
 
 // What a write in place did to the file.
 struct InPlaceWrite {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/string_rules.h"
+#include "console/text_lines.h"
 #include "console/visible_text.h"
 #include "quoting/own_style.h"
 #include "quoting/quote_shape.h"
@@ -69,6 +70,11 @@ ShapeOptions ShapeOf(const QuoteSource& quote, bool utf8) {
   return ShapeOptions{.utf8 = utf8, .outer_mark = quote.mark.value_or(std::string_view{})};
 }
 
+// The quote's lines as the engine reads them: held, or read in place.
+QuoteLines LinesOf(const QuoteSource& quote) {
+  return quote.lines.empty() ? QuoteLines(quote.text) : QuoteLines(quote.lines);
+}
+
 std::span<const std::string> FirstOf(std::span<const std::string> lines, std::size_t n) {
   return lines.first(std::min(lines.size(), n));
 }
@@ -95,7 +101,7 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header) {
 std::vector<std::string> ReplyWindowRows(const QuoteSource& quote, bool utf8,
                                          const ReplySettings& settings) {
   const QuoteShape shape = ShapeForStyle(settings.shape, QuoteStyle::kWindow);
-  const MessageLines lines = ShapeQuote(QuoteLines(quote.lines), shape, ShapeOf(quote, utf8));
+  const MessageLines lines = ShapeQuote(LinesOf(quote), shape, ShapeOf(quote, utf8));
   return WindowRows(lines, WindowFraming{.classic = Cuts(shape, quote), .mark = quote.mark}, utf8);
 }
 
@@ -110,12 +116,11 @@ void WriteReply(TextOutput& reply, ReplyStyle style, const Header& header, const
   WriteHeader(reply, style, header, settings);
   const QuoteShape shape = ShapeForStyle(settings.shape, style);
   const bool cut = Cuts(shape, quote);
-  ShapeQuote(QuoteLines(quote.lines), shape, ShapeOf(quote, charset.utf8),
-             [&](std::string_view line) {
-               reply.WriteText(cut ? FirstCharacters(line, shape.width, charset.utf8) : line);
-               reply.EndLine();
-               return true;
-             });
+  ShapeQuote(LinesOf(quote), shape, ShapeOf(quote, charset.utf8), [&](std::string_view line) {
+    reply.WriteText(cut ? FirstCharacters(line, shape.width, charset.utf8) : line);
+    reply.EndLine();
+    return true;
+  });
 }
 
 void WritePreview(TextOutput& screen, ReplyStyle style, const Header& header,
@@ -131,7 +136,7 @@ void WritePreview(TextOutput& screen, ReplyStyle style, const Header& header,
   if (style == QuoteStyle::kNone) screen.EndLine();
   // Only the lines shown are shaped.
   std::size_t shown = 0;
-  ShapeQuote(QuoteLines(quote.lines), ShapeForStyle(settings.shape, style), ShapeOf(quote, false),
+  ShapeQuote(LinesOf(quote), ShapeForStyle(settings.shape, style), ShapeOf(quote, false),
              [&](std::string_view line) {
                screen.WriteText(line);
                screen.EndLine();

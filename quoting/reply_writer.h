@@ -26,8 +26,11 @@ std::vector<std::vector<std::string>> FunnyHeaderPieces(const Header& header);
 
 // Where a front end's quote is and how its reader wrote it.
 struct QuoteSource {
-  // The quoted lines, marks kept, in the reply's charset.
-  std::span<const std::string> lines;
+  // The quoted lines, marks kept, in the reply's charset: held one a
+  // string, or (text, when lines is empty) a stretch of text whose lines end
+  // at LF, a CR before it dropped.
+  std::span<const std::string> lines = {};
+  std::string_view text = {};
   // The reader's own mark, when the front end knows it ("> ", "JR> "): the
   // Window box frames the text after it.
   std::optional<std::string_view> mark = std::nullopt;

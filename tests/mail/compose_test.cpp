@@ -185,7 +185,8 @@ TEST(MailCompose, WithSettings) {
   ASSERT_TRUE(read.problems.empty());
   const ReplySettings settings = SettingsFor(read.settings, true);  // a front end: wrap
   const std::string quote = "> The caf\xc3\xa9 sells seeds and more seeds.\n> -- \n> Jos\xc3\xa9\n";
-  const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + kSignature);
+  const std::string file = kHeaders + kMarker + quote + kSignature;
+  const ReplyParse parse = ParseReplyFile(file);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
 
   EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), parse.file, parse.names, kUtf8Charset, settings),

@@ -63,9 +63,10 @@ std::string ReplyOf(Program program, QuoteStyle style, const std::string& author
     case Program::kMail:
       break;
   }
+  const std::string text = JoinLines(quote);
   mail::MarkedFile file;
   file.mark = "> ";
-  file.quoted = quote;
+  file.quote = text;
   mail::ReplyNames names;
   names.author = author;
   return mail::ComposeReply(style, file, names, charset, settings);

@@ -109,6 +109,13 @@ TEST_P(ParrotlyMail, EditorRound) {
 }
 
 const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
+
+// Quoted lines of some 5 MiB.
+std::string FiveMiBOfQuote() {
+  std::string quote;
+  while (quote.size() < (std::size_t{5} << 20)) quote += "> They like sunflower seeds best.\n";
+  return quote;
+}
 const std::string kSimple = "Quoting Joe in a message to Marta, re: Tea\n\n";
 
 // A Latin-1 file, as a reader in a Latin-1 locale writes it (0xE9 is e
@@ -128,71 +135,81 @@ const std::string kCp437Window =
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParrotlyMail,
-    ::testing::Values(Case{.name = "SimpleSaved",
-                           .file = kHeaders + kMarker + "> Hi\n",
-                           .steps = kPickSimple,
-                           .after = kHeaders + kSimple + "> Hi\n" + kTyped},
-                      // Not saved: the reply as Parrotly made it, with the reader's time,
-                      // so that the reader sees an unmodified message.
-                      Case{.name = "SimpleNotSaved",
-                           .file = kHeaders + kMarker + "> Hi\n",
-                           .steps = kPickSimple,
-                           .editor_saves = false,
-                           .after = kHeaders + kSimple + "> Hi\n"},
-                      Case{.name = "CtrlCGivesTheOrdinaryAttribution",
-                           .file = kHeaders + kMarker + "> Hi\n",
-                           .steps = {{"Which style?", "5"}, {"Which style?", "\x03"}},
-                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
-                      Case{.name = "SigintAtThePreview",
-                           .file = kHeaders + kMarker + "> Hi\n",
-                           .steps = {{"Which style?", "5"},
-                                     {"Which style?", "4"},
-                                     {"Is this the style you want?", kInterrupt}},
-                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
-                      // Old Mac line ends and a byte-order mark: the marker is seen, and
-                      // the file keeps its line end and its mark.
-                      Case{.name = "LineEndsOfCrAlone",
-                           .file = "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
-                           .steps = kPickSimple,
-                           .after = "Quoting Joe in a message to , re: Tea\r\r> Hi\r" + kTyped},
-                      Case{.name = "AByteOrderMark",
-                           .file = "\xEF\xBB\xBF" + kMarker + "> Hi\n",
-                           .steps = kPickSimple,
-                           .after = "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n" +
-                                    kTyped},
-                      Case{.name = "NoMarker",
-                           .file = kHeaders + "Hello\n",
-                           .after = kHeaders + "Hello\n" + kTyped},
-                      Case{.name = "NoMarkerNotSaved",
-                           .file = kHeaders + "Hello\n",
-                           .editor_saves = false,
-                           .after = kHeaders + "Hello\n"},
-                      Case{.name = "ANewFile", .file = std::nullopt, .after = kTyped},
-                      Case{.name = "MarkerWithoutItsEnd",
-                           .file = "@@PARROTLY\n@FROM Joe\n> Hi\n",
-                           .after = "@@PARROTLY\n@FROM Joe\n> Hi\n" + kTyped,
-                           .error = "the marker block has no @@END line"},
-                      Case{.name = "TheEditorsStatus",
-                           .file = kHeaders + kMarker + "> Hi\n",
-                           .steps = {{"Which style?", "4"}},
-                           .editor_status = 3,
-                           .after = kHeaders + "> Hi\n" + kTyped},
-                      Case{.name = "AnEditorNamingItself",
-                           .file = kHeaders + "Hello\n",
-                           .after = kHeaders + "Hello\n" + kTyped,
-                           .error = "names parrotly-mail itself",
-                           .visual = "SELF"},
-                      // Box characters where the locale's charset has them, ASCII where not.
-                      Case{.name = "WindowInALatin1Locale",
-                           .file = kLatin1,
-                           .steps = {{"Which style?", "3"}},
-                           .after = kLatin1Window + kTyped,
-                           .locale = "en_US.ISO-8859-1"},
-                      Case{.name = "WindowInACp437Locale",
-                           .file = kCp437,
-                           .steps = {{"Which style?", "3"}},
-                           .after = kCp437Window + kTyped,
-                           .locale = "en_US.IBM437"}),
+    ::testing::Values(
+        Case{.name = "SimpleSaved",
+             .file = kHeaders + kMarker + "> Hi\n",
+             .steps = kPickSimple,
+             .after = kHeaders + kSimple + "> Hi\n" + kTyped},
+        // Not saved: the reply as Parrotly made it, with the reader's time,
+        // so that the reader sees an unmodified message.
+        Case{.name = "SimpleNotSaved",
+             .file = kHeaders + kMarker + "> Hi\n",
+             .steps = kPickSimple,
+             .editor_saves = false,
+             .after = kHeaders + kSimple + "> Hi\n"},
+        Case{.name = "CtrlCGivesTheOrdinaryAttribution",
+             .file = kHeaders + kMarker + "> Hi\n",
+             .steps = {{"Which style?", "5"}, {"Which style?", "\x03"}},
+             .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+        Case{.name = "SigintAtThePreview",
+             .file = kHeaders + kMarker + "> Hi\n",
+             .steps = {{"Which style?", "5"},
+                       {"Which style?", "4"},
+                       {"Is this the style you want?", kInterrupt}},
+             .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+        // Old Mac line ends and a byte-order mark: the marker is seen, and
+        // the file keeps its line end and its mark.
+        Case{.name = "LineEndsOfCrAlone",
+             .file = "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
+             .steps = kPickSimple,
+             .after = "Quoting Joe in a message to , re: Tea\r\r> Hi\r" + kTyped},
+        Case{.name = "AByteOrderMark",
+             .file = "\xEF\xBB\xBF" + kMarker + "> Hi\n",
+             .steps = kPickSimple,
+             .after = "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n" + kTyped},
+        Case{.name = "NoMarker",
+             .file = kHeaders + "Hello\n",
+             .after = kHeaders + "Hello\n" + kTyped},
+        Case{.name = "NoMarkerNotSaved",
+             .file = kHeaders + "Hello\n",
+             .editor_saves = false,
+             .after = kHeaders + "Hello\n"},
+        Case{.name = "ANewFile", .file = std::nullopt, .after = kTyped},
+        Case{.name = "MarkerWithoutItsEnd",
+             .file = "@@PARROTLY\n@FROM Joe\n> Hi\n",
+             .after = "@@PARROTLY\n@FROM Joe\n> Hi\n" + kTyped,
+             .error = "the marker block has no @@END line"},
+        Case{.name = "TheEditorsStatus",
+             .file = kHeaders + kMarker + "> Hi\n",
+             .steps = {{"Which style?", "4"}},
+             .editor_status = 3,
+             .after = kHeaders + "> Hi\n" + kTyped},
+        Case{.name = "AnEditorNamingItself",
+             .file = kHeaders + "Hello\n",
+             .after = kHeaders + "Hello\n" + kTyped,
+             .error = "names parrotly-mail itself",
+             .visual = "SELF"},
+        // Past the old 4 MiB cap the menu still comes; past 64 MiB the
+        // file is opened as it is.
+        Case{.name = "AFileOfFiveMiB",
+             .file = kHeaders + kMarker + FiveMiBOfQuote(),
+             .steps = kPickSimple,
+             .after = kHeaders + kSimple + FiveMiBOfQuote() + kTyped},
+        Case{.name = "AFileOverTheCap",
+             .file = kHeaders + kMarker + std::string(std::size_t{64} << 20, 'x'),
+             .after = kHeaders + kMarker + std::string(std::size_t{64} << 20, 'x') + kTyped,
+             .error = "larger than 64 MiB; it is opened as it is"},
+        // Box characters where the locale's charset has them, ASCII where not.
+        Case{.name = "WindowInALatin1Locale",
+             .file = kLatin1,
+             .steps = {{"Which style?", "3"}},
+             .after = kLatin1Window + kTyped,
+             .locale = "en_US.ISO-8859-1"},
+        Case{.name = "WindowInACp437Locale",
+             .file = kCp437,
+             .steps = {{"Which style?", "3"}},
+             .after = kCp437Window + kTyped,
+             .locale = "en_US.IBM437"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the run by that

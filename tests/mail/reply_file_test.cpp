@@ -214,8 +214,8 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
     EXPECT_EQ(parse.names.subject, c.names.subject);
     EXPECT_EQ(parse.names.date, c.names.date);
     EXPECT_EQ(parse.file.mark, c.mark);
-    EXPECT_EQ(parse.file.quoted, c.quoted);
-    EXPECT_EQ(parse.file.rest, c.rest);
+    EXPECT_EQ(SplitLines(parse.file.quote), c.quoted);
+    EXPECT_EQ(SplitLines(parse.file.rest), c.rest);
   }
 }
 
@@ -279,8 +279,8 @@ TEST(MailReplyFile, SeesTheMarkerThroughEveryLineEndAndAByteOrderMark) {
     EXPECT_EQ(parse.names.author, "Joe");
     EXPECT_EQ(parse.names.subject, "Tea");
     EXPECT_EQ(parse.names.addressee, c.addressee);
-    EXPECT_EQ(parse.file.quoted, c.quoted);
-    EXPECT_EQ(parse.file.rest, c.rest);
+    EXPECT_EQ(SplitLinesAt(parse.file.quote, c.line_end), c.quoted);
+    EXPECT_EQ(SplitLinesAt(parse.file.rest, c.line_end), c.rest);
   }
 }
 

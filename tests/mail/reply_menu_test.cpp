@@ -28,9 +28,10 @@ TEST(MailScreenText, ShowsUtf8InCodePage437) {
 }
 
 TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
-  const ReplyParse parse =
-      ParseReplyFile("@@PARROTLY\n@FROM Jos\xc3\xa9\n@TO Marta\n@@END\n> caf\xc3\xa9\n> \n> " +
-                     std::string(80, 'x') + "\n");
+  const std::string file =
+      "@@PARROTLY\n@FROM Jos\xc3\xa9\n@TO Marta\n@@END\n> caf\xc3\xa9\n> \n> " +
+      std::string(80, 'x') + "\n";
+  const ReplyParse parse = ParseReplyFile(file);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
   const ShownReply shown = ShownOnScreen(parse.file, parse.names, kUtf8Charset,
                                          [](std::string_view s) { return std::string(s); });

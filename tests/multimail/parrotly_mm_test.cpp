@@ -194,6 +194,13 @@ TEST_P(ParrotlyMm, EditorRound) {
 // In the steps: SIGINT sent from outside instead of keys.
 const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
 
+// Quoted lines of some 5 MiB, each short enough to stay whole.
+std::string FiveMiBOfQuote() {
+  std::string quote;
+  while (quote.size() < (std::size_t{5} << 20)) quote += " JR> They like sunflower seeds best.\n";
+  return quote;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ParrotlyMm,
     ::testing::Values(
@@ -334,10 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
              .steps = kPickSimple,
              .after = kSimpleReply,
              .term = "dumb"},
+        // Past the old 4 MiB cap the menu still comes; the lines after the
+        // 200th follow as they are.
+        Case{.name = "FiveMiBFile",
+             .file = kMarked + FiveMiBOfQuote(),
+             .steps = kPickSimple,
+             .after = kSimpleReply + FiveMiBOfQuote()},
         Case{.name = "HugeFile",
-             .file = std::string(std::size_t{5} << 20, 'x'),
-             .after = std::string(std::size_t{5} << 20, 'x'),
-             .error = "larger than 4 MiB"},
+             .file = std::string((std::size_t{64} << 20) + 1, 'x'),
+             .after = std::string((std::size_t{64} << 20) + 1, 'x'),
+             .error = "larger than 64 MiB"},
         Case{.name = "TypedCharacterWithoutLatin1Form",
              .file = "Price:\n",
              .editor_saves = true,
