@@ -417,70 +417,92 @@ void ShapingRows(std::vector<Row>& rows, int runs) {
   fs::remove(file, ignored);
 }
 
-// parrotly-mail on a reply of about `bytes` bytes: a marker, then quoted
-// lines of mail; the editor is true(1), so the run ends once the reply is
-// written. The first frame's time (start to its last byte) and the whole
-// run's peak memory, median of runs; settings: a settings file's text, or
-// none.
-struct MailFigures {
-  double first_frame = 0;
-  long median_peak_kib = 0;
-};
-MailFigures MailRun(const std::string& mail, const fs::path& dir, std::size_t bytes, int runs,
-                    const std::string& settings) {
+// A reply of about `bytes` bytes for parrotly-mail: a marker, then quoted
+// lines of mail, then a signature.
+std::string MailReply(std::size_t bytes) {
   std::string reply = "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@@END\n\n";
   const std::string line =
       "> They like sunflower seeds best, but I mix in millet and dried fruit.\n";
   while (reply.size() + line.size() <= bytes) reply += line;
-  reply += "\n-- \nMarta\n";
-  std::ofstream(dir / "settings.conf", std::ios::binary) << settings;
-  std::vector<double> frames;
-  std::vector<double> peaks;
-  for (int i = 0; i <= runs; ++i) {
-    std::ofstream(dir / "reply.txt", std::ios::binary | std::ios::trunc) << reply;
-    PtyTerminal t(On(mail, {"reply.txt"}, dir)
-                      .Env("EDITOR", "true")
-                      .Env("VISUAL", "")
-                      .Env("HOME", dir.string())
-                      .Env("XDG_CONFIG_HOME", dir.string())
-                      .Env("PARROTLY_SETTINGS", settings.empty() ? "" : "settings.conf"));
-    WaitUntilIdle(t);
-    const double frame = Seconds(t.last_output_at() - t.started_at());
-    t.Type("1");
-    if (!t.WaitForExit(std::chrono::minutes(5))) throw std::runtime_error("a run did not end");
-    if (i == 0) continue;  // warms the caches
-    frames.push_back(frame);
-    peaks.push_back(static_cast<double>(t.peak_kib()));
-  }
-  fs::remove(dir / "reply.txt");
-  fs::remove(dir / "settings.conf");
-  return {Median(frames), static_cast<long>(Median(peaks))};
+  return reply + "\n-- \nMarta\n";
 }
 
+// One run of parrotly-mail on the reply in a UTF-8 locale, Simple picked,
+// the editor true(1): the first frame's time (start to its last byte) and
+// the run's peak memory. settings: a settings file's text, or none.
+struct MailFigures {
+  double first_frame = 0;
+  long peak_kib = 0;
+};
+MailFigures MailRun(const std::string& mail, const fs::path& dir, const fs::path& reply,
+                    const std::string& settings) {
+  std::ofstream(dir / "settings.conf", std::ios::binary | std::ios::trunc) << settings;
+  fs::copy_file(reply, dir / "reply.txt", fs::copy_options::overwrite_existing);
+  PtyTerminal t(On(mail, {"reply.txt"}, dir)
+                    .Env("LC_ALL", "C.UTF-8")
+                    .Env("EDITOR", "true")
+                    .Env("VISUAL", "")
+                    .Env("HOME", dir.string())
+                    .Env("XDG_CONFIG_HOME", dir.string())
+                    .Env("PARROTLY_SETTINGS", settings.empty() ? "" : "settings.conf"));
+  WaitUntilIdle(t);
+  const double frame = Seconds(t.last_output_at() - t.started_at());
+  t.Type("1");
+  if (!t.WaitForExit(std::chrono::minutes(5))) throw std::runtime_error("a run did not end");
+  return {frame, t.peak_kib()};
+}
+
+// parrotly-mail's first frame and peak memory by the reply's size, without
+// and with settings that shape the quote; the sizes take turns, so that all
+// see the same load of the machine.
 void MeasureMail(const std::string& mail, const fs::path& dir, int runs, std::vector<Row>& rows) {
   struct Size {
     const char* name;
+    fs::path reply;  // on disk only: a run forked from a bench holding it would count it
     std::size_t bytes;
+    std::vector<double> frames[2];
+    std::vector<double> peaks[2];
   };
-  const Size sizes[] = {{"10 KB", 10000}, {"1 MiB", 1 << 20}, {"4 MB", 4000000}};
-  const std::string settings = "long-lines = wrap\ntrim = all\n";
-  const int mail_runs = std::max(3, runs / 3);
-  std::optional<double> small_frame;
+  std::vector<Size> sizes;
+  for (const auto& [name, bytes] : {std::pair<const char*, std::size_t>{"10 KB", 10000},
+                                    {"1 MiB", std::size_t{1} << 20},
+                                    {"4 MB", 4000000}}) {
+    const fs::path file = dir / (std::string("mail-") + std::to_string(bytes) + ".txt");
+    std::ofstream(file, std::ios::binary) << MailReply(bytes);
+    sizes.push_back({name, file, fs::file_size(file), {}, {}});
+  }
+  const std::string settings[2] = {"", "long-lines = wrap\ntrim = all\n"};
+  const int mail_runs = std::max(5, runs / 2);
+  for (int i = 0; i <= mail_runs; ++i) {
+    for (Size& size : sizes) {
+      for (int s = 0; s < 2; ++s) {
+        const MailFigures f = MailRun(mail, dir, size.reply, settings[s]);
+        if (i == 0) continue;  // warms the caches
+        size.frames[s].push_back(f.first_frame);
+        size.peaks[s].push_back(static_cast<double>(f.peak_kib));
+      }
+    }
+  }
+  fs::remove(dir / "reply.txt");
+  fs::remove(dir / "settings.conf");
+  for (const Size& size : sizes) fs::remove(size.reply);
+  const double small = Median(sizes[0].frames[0]);
   for (const Size& size : sizes) {
-    const MailFigures plain = MailRun(mail, dir, size.bytes, mail_runs, "");
-    const MailFigures shaped = MailRun(mail, dir, size.bytes, mail_runs, settings);
-    if (!small_frame) small_frame = plain.first_frame;
+    const double frame = Median(size.frames[0]);
+    const long file_kib = static_cast<long>(size.bytes / 1024);
+    const long peak = static_cast<long>(Median(size.peaks[0]));
+    const long shaped_peak = static_cast<long>(Median(size.peaks[1]));
     rows.push_back({std::string("parrotly-mail, ") + size.name + " reply: first frame (median of " +
                         std::to_string(mail_runs) + ")",
-                    Ms(plain.first_frame), "10 KB " + Ms(*small_frame),
-                    Ratio(plain.first_frame, *small_frame), "≤ 10 KB's",
-                    Met(plain.first_frame <= *small_frame)});
-    rows.push_back(
-        {"  with wrap and trim = all: first frame", Ms(shaped.first_frame), "", "", "", ""});
-    rows.push_back({"  peak memory of the whole run, Simple (median)",
-                    Mib(plain.median_peak_kib) + ", with settings " + Mib(shaped.median_peak_kib),
-                    "file " + Mib(static_cast<long>(size.bytes / 1024)), "", "< 4 MiB + the file",
-                    ""});
+                    Ms(frame), "10 KB " + Ms(small), Ratio(frame, small), "≤ 10 KB's",
+                    Met(frame <= small)});
+    rows.push_back({"  the same with long-lines = wrap, trim = all", Ms(Median(size.frames[1])), "",
+                    "", "", ""});
+    rows.push_back({"  peak memory of the whole run, Simple (median)", Mib(peak),
+                    "file " + Mib(file_kib), "", "< 4 MiB + the file",
+                    Met(peak < 4L * 1024 + file_kib)});
+    rows.push_back({"  the same with long-lines = wrap, trim = all", Mib(shaped_peak), "", "",
+                    "< 4 MiB + the file", Met(shaped_peak < 4L * 1024 + file_kib)});
   }
 }
 
@@ -785,6 +807,7 @@ int Measure(int argc, char** argv) {
   }
 
   ShapingRows(rows, runs);
+
   // parrotly-mail beside the classic program in the same build.
   const fs::path mail = fs::absolute(argv[1]).parent_path() / "parrotly-mail";
   if (fs::exists(mail)) MeasureMail(mail.string(), bench.dir(), runs, rows);

@@ -1,5 +1,9 @@
 #include "console/text_output.h"
 
+#include <optional>
+
+#include "console/visible_text.h"
+
 namespace parrotly {
 
 void FileColumn::Advance(std::string_view bytes) {
@@ -19,16 +23,25 @@ FileColumn::Move FileColumn::TabTo(int column) const {
   return {true, static_cast<std::size_t>(target)};
 }
 
+void FileColumn::Skip(int columns) {
+  at_ = static_cast<std::uint8_t>(at_ + columns);  // wraps at 256
+}
+
 void LineSink::WriteText(std::string_view text) {
   put_(text);
-  for (const char c : text) {
+  while (!text.empty()) {
     // A line end inside the text (a header block kept as it was) starts a
-    // new line; in UTF-8 only the first byte of a character moves the column.
-    if (c == '\n') {
+    // new line; in UTF-8 a character moves the column by its display width.
+    std::size_t length = 1;
+    if (text.front() == '\n') {
       column_.Advance("\r");
-    } else if (!utf8_ || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      column_.Advance(std::string_view(&c, 1));
+    } else if (!utf8_ || static_cast<unsigned char>(text.front()) < 0x80) {
+      column_.Advance(text.substr(0, 1));
+    } else {
+      const std::optional<char32_t> code = DecodeUtf8(text, length);
+      column_.Skip(code ? CharacterColumns(*code) : 1);
     }
+    text.remove_prefix(length);
   }
 }
 

@@ -34,6 +34,8 @@ class FileColumn {
     std::size_t spaces = 0;
   };
   Move TabTo(int column) const;
+  // The column moved on by a character of that many columns.
+  void Skip(int columns);
 
  private:
   std::uint8_t at_ = 0;
@@ -44,8 +46,8 @@ using BytePut = std::function<void(std::string_view bytes)>;
 
 // The lines of a reply as a front end hands them on, each with its line end,
 // put out piece by piece so that a reply need never be held whole. Tabs
-// count columns as in a file; in UTF-8 text a character of several bytes is
-// one column, so the Window box lines up in the bytes of either charset.
+// count columns as in a file; in UTF-8 text each character takes its display
+// columns (a wide one two), so the Window box lines up in either charset.
 class LineSink : public TextOutput {
  public:
   // line_end: what ends each line ("\n", or a file's own "\r\n").

@@ -203,18 +203,30 @@ std::optional<std::string> ReadWholeFile(const std::string& path, int& error) {
     error = errno;
     return std::nullopt;
   }
+  // Read straight into the text, sized as the file is, so that a reply is
+  // held once and not copied as it grows; a file that grows meanwhile is
+  // read on in blocks.
   std::string bytes;
-  char buffer[65536];
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+  }
+  std::size_t filled = 0;
+  char block[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const bool into_text = filled < bytes.size();
+    const ssize_t n = into_text ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
+                                : ::read(fd, block, sizeof block);
     if (n > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
+      if (!into_text) bytes.append(block, static_cast<std::size_t>(n));
+      filled += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     error = n < 0 ? errno : 0;
     break;
   }
+  bytes.resize(filled);  // a file that shrank meanwhile
   ::close(fd);
   if (error != 0) return std::nullopt;
   return bytes;
@@ -505,7 +517,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
       } else {
         tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
       }
-      for_editor = unsaved = round.on_disk;
+      for_editor = unsaved = std::string(round.on_disk);
       converted = false;
     } else if (gone) {
       tell(path + " went away; it is written again");

@@ -57,7 +57,7 @@ struct Round {
   // The file as the reader left it; none: the reader named a file not there
   // yet (a new letter), which the editor may create.
   std::optional<struct stat> original = {};
-  std::string on_disk;   // its bytes
+  std::string_view on_disk;  // its bytes, which the front end holds
   std::string new_text;  // the text for the editor (on_disk when nothing changed)
   // When given, makes the text for the editor in place of new_text, as it is
   // written into the file; only without a charset (the editor gets the

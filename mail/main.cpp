@@ -184,10 +184,12 @@ int Run(const std::string& path) {
   IconvConverter to_locale("UTF-8", codeset);
   const ReplySettings settings = LoadRunSettings(
       PosixEnvironment(), settings_problems, "parrotly-mail", true, TargetOf(codeset, to_locale));
-  // One converter for every field and line shown.
-  IconvConverter from_locale(codeset, "UTF-8");
+  // One converter for every field and line shown, where the locale needs
+  // one.
+  std::optional<IconvConverter> from_locale;
+  if (codeset != "UTF-8") from_locale.emplace(codeset, "UTF-8");
   const auto to_utf8 = [&](std::string_view s) {
-    return codeset == "UTF-8" ? std::string(s) : ToUtf8(s, from_locale);
+    return from_locale ? ToUtf8(s, *from_locale) : std::string(s);
   };
   std::optional<ReplyStyle> style;
   try {

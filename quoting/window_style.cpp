@@ -34,8 +34,9 @@ struct Character {
 };
 Character FirstCharacter(std::string_view text, bool utf8) {
   if (!utf8) return {};
-  const std::size_t length = Utf8Length(text);
-  return {length == 0 ? 1 : length, 1};
+  std::size_t length = 1;
+  const std::optional<char32_t> code = DecodeUtf8(text, length);
+  return {length, code ? CharacterColumns(*code) : 1};
 }
 
 // The longest start of text at most `columns` wide, and its width.

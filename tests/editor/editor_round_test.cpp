@@ -41,6 +41,7 @@ struct EditorRoundTest : public ::testing::Test {
   // The reader's file with its time, and the round on it with an editor
   // that runs the shell commands (the file is $1).
   Round Prepare(const std::string& text, const std::string& commands) {
+    on_disk_ = text;
     const fs::path file = dir.Write("reply.txt", text);
     fs::permissions(file, fs::perms(0640));
     const timespec times[2] = {kReadersTime, kReadersTime};
@@ -51,7 +52,7 @@ struct EditorRoundTest : public ::testing::Test {
     EXPECT_EQ(::stat(file.c_str(), &original), 0);
     return Round{.path = file.string(),
                  .original = original,
-                 .on_disk = text,
+                 .on_disk = on_disk_,
                  .new_text = text,
                  .editing_variable = "PARROTLY_TEST_EDITING",
                  .editor_command = editor.string()};
@@ -63,6 +64,7 @@ struct EditorRoundTest : public ::testing::Test {
   }
 
   TempDir dir;
+  std::string on_disk_;  // the reader's bytes, which a round only views
   std::vector<std::string> told;
   Tell tell = [this](const std::string& line) { told.push_back(line); };
 };
@@ -94,6 +96,47 @@ TEST_F(EditorRoundTest, AnEditorThatDoesNotSaveLeavesTheReadersTime) {
     EXPECT_EQ(dir.Read("reply.txt"), round.new_text);
     EXPECT_EQ(Stat().st_mtim.tv_sec, kReadersTime.tv_sec);
     EXPECT_EQ(Stat().st_mtim.tv_nsec, kReadersTime.tv_nsec);
+  }
+}
+
+// A text made as it is written (a reply of any size, never held whole) goes
+// the same round: written in blocks, the editor's save kept with its time, an
+// unsaved file left with the reader's time, the same bytes not taken for a
+// write.
+TEST_F(EditorRoundTest, AMadeTextGoesTheSameRound) {
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "> line " + std::to_string(i) + "\n";
+  const struct {
+    const char* name;
+    std::string made;
+    bool saves;
+  } kCases[] = {
+      {"a text of many blocks, saved", big, true},
+      {"a text of many blocks, not saved", big, false},
+      {"the text as it was, not saved", "marker\n", false},
+      {"a shorter text, not saved", "mark", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Round round = Prepare("marker\n", c.saves ? "printf 'typed\\n' >> \"$1\"" : "exit 0");
+    std::size_t pieces = 0;
+    round.make_text = [&](const BytePut& put) {
+      // Put out in pieces of every size, as a composer does.
+      for (std::size_t at = 0; at < c.made.size(); at += 1 + pieces % 700, ++pieces) {
+        put(std::string_view(c.made).substr(at, 1 + pieces % 700));
+      }
+    };
+    const RoundEnd end = EditorRound(round, tell);
+    EXPECT_EQ(end.saved, c.saves);
+    EXPECT_EQ(dir.Read("reply.txt"), c.made + (c.saves ? "typed\n" : ""));
+    if (c.saves) {
+      EXPECT_GT(Stat().st_mtim.tv_sec, kReadersTime.tv_sec);
+    } else {
+      EXPECT_EQ(Stat().st_mtim.tv_sec, kReadersTime.tv_sec);
+      EXPECT_EQ(Stat().st_mtim.tv_nsec, kReadersTime.tv_nsec);
+    }
+    EXPECT_EQ(Stat().st_mode & 07777, 0640u);
+    EXPECT_EQ(told, std::vector<std::string>{});
   }
 }
 

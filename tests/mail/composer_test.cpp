@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/text_lines.h"
+#include "console/visible_text.h"
 #include "driver/run_settings.h"
 #include "mail/compose.h"
 #include "multimail/charset.h"
@@ -20,6 +21,12 @@ namespace parrotly {
 namespace {
 
 enum class Program { kClassic, kMultiMail, kMail };
+
+std::string Repeat(int n, std::string_view piece) {
+  std::string text;
+  for (; n > 0; --n) text += piece;
+  return text;
+}
 
 const char* NameOf(Program program) {
   switch (program) {
@@ -73,17 +80,9 @@ std::string ReplyOf(Program program, QuoteStyle style, const std::string& author
 }
 
 // The column (from 1) of the last character of a line as a terminal shows
-// it: tabs to the next multiple of 8, a UTF-8 character one column.
+// it: tabs to the next multiple of 8, a wide character two columns.
 int LastColumn(std::string_view line, bool utf8) {
-  int column = 0;
-  for (const char c : line) {
-    if (c == '\t') {
-      column = (column / 8 + 1) * 8;
-    } else if (!utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return column;
+  return static_cast<int>(DisplayColumns(line, utf8));
 }
 
 // Every row of the Window box but the caption's top row ends in column 77,
@@ -105,6 +104,10 @@ TEST(Composer, TheWindowsRightSideStandsInColumn77) {
        "Joe",
        {"> " + std::string(100, 'x'), "> short"},
        "long-lines = wrap\nwidth = 60\n"},
+      {"wide characters in the name and the text, and a wide line that goes on",
+       "\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e",
+       {"> \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "> " + Repeat(50, "\xe6\x96\x87")},
+       ""},
       {"an accented name and text in UTF-8",
        "Jos\xc3\xa9 Ram\xc3\xadrez",
        {"> caf\xc3\xa9 cr\xc3\xa8me"},
