@@ -88,6 +88,8 @@ struct ReplyParse {
 // One empty line right after "@@END" is the attribution's own line end and not part of the quote.
 // The file's quote and rest are views of bytes, which the caller keeps.
 ReplyParse ParseReplyFile(std::string_view bytes);
+// A text that ends with the call would leave the views dangling.
+ReplyParse ParseReplyFile(std::string&& bytes) = delete;
 
 // The names the styles take. The author: @FROM, else @ADDR, else the reply's
 // To: header. The addressee: @TO; else, for a followup (a Newsgroups: header),

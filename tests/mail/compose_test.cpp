@@ -221,7 +221,8 @@ TEST(MailCompose, TheUsersOwnLinesBelowTheQuoteAreNeverTouched) {
       ASSERT_TRUE(read.problems.empty());
       const std::string m = mark;
       const std::string quote = m + words + "\n" + m + "-- \n" + m + "Joe\n";
-      const ReplyParse parse = ParseReplyFile(kHeaders + kMarker + quote + own);
+      const std::string file = kHeaders + kMarker + quote + own;
+      const ReplyParse parse = ParseReplyFile(file);
       ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
       EXPECT_EQ(parse.file.mark, m);
       const std::string reply = ComposeReply(QuoteStyle::kNone, parse.file, parse.names,

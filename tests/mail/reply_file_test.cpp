@@ -287,9 +287,13 @@ TEST(MailReplyFile, SeesTheMarkerThroughEveryLineEndAndAByteOrderMark) {
 TEST(MailReplyFile, KeepsTheOriginalSubjectAsItWas) {
   // A subject the original had with its own "Re:" keeps it; only the one the
   // reader put before the reply's subject goes.
-  EXPECT_EQ(ParseReplyFile("@@PARROTLY\n@SUBJ Re: Tea\n@REPLYSUBJ Re: Tea\n@@END\n").names.subject,
-            "Re: Tea");
-  EXPECT_EQ(ParseReplyFile("@@PARROTLY\n@REPLYSUBJ Re: Tea\n@@END\n").names.subject, "Tea");
+  EXPECT_EQ(
+      ParseReplyFile(std::string_view("@@PARROTLY\n@SUBJ Re: Tea\n@REPLYSUBJ Re: Tea\n@@END\n"))
+          .names.subject,
+      "Re: Tea");
+  EXPECT_EQ(
+      ParseReplyFile(std::string_view("@@PARROTLY\n@REPLYSUBJ Re: Tea\n@@END\n")).names.subject,
+      "Tea");
 }
 
 TEST(MailReplyFile, LeavesFilesWithoutAMarkerAlone) {

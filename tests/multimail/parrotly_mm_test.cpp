@@ -16,6 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "driver/run_settings.h"
+#include "multimail/charset.h"
+#include "multimail/marker_header.h"
+#include "multimail/reply_menu.h"
+#include "readers/settings_reader.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_locales.h"
@@ -834,6 +839,48 @@ TEST(ParrotlyMmSettings, AStandInIsToldOnBothScreens) {
   ASSERT_TRUE(t.WaitForExit());
   EXPECT_EQ(t.error_output(), told + "\xe2\x82\xac" + why + "\n");
   EXPECT_EQ(dir.Read(file.filename()), kSimpleReply);
+}
+
+// A whole run with the shipped sample settings: each own style's header and
+// the Window box over the quote the sample shapes (re-flowed, its signature
+// and tearline gone), as the one composer makes them in-process.
+TEST(ParrotlyMmSampleSettings, OwnStylesAndTheWindow) {
+  const std::string marked =
+      "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@AREA Main\n"
+      "@DATE 12-20-26 10:00\n@@END\n\n"
+      " JR> Last week you asked what the flock on my balcony eats once the frost sets in,\n"
+      " JR> so here is the whole list.\n JR> They like sunflower seeds best.\n JR> \n"
+      " JR> -- \n JR> Joe Ramirez, Lyon\n JR> --- GoldED+/LNX 1.1.5\n";
+  const std::string sample_path = std::string(PARROTLY_SOURCE_DIR) + "/examples/parrotly.conf";
+  const SettingsRead read = ReadSettings(SampleSettings(), sample_path);
+  ASSERT_TRUE(read.problems.empty());
+  const multimail::MarkerParse parse = multimail::ParseMarkedReply(marked);
+  ASSERT_EQ(parse.status, multimail::MarkerParse::Status::kMarked);
+  for (const auto& [key, style] : {std::pair{"6", OwnStyleAt(0)}, std::pair{"7", OwnStyleAt(1)},
+                                   std::pair{"3", QuoteStyle::kWindow}}) {
+    SCOPED_TRACE(key);
+    TempDir dir;
+    dir.Write(".mmailrc", "Version: 0.52\n");
+    const fs::path file = dir.Write("tmp00001.txt", marked);
+    PtyOptions options = PtyOptions()
+                             .Arguments({"LC_ALL=C.UTF-8", PARROTLY_MM_BINARY, file.string()})
+                             .In(dir.path())
+                             .Binary("/usr/bin/env");
+    options.Env("MMAIL", dir.path().string())
+        .Env("VISUAL", "true")
+        .Env("PARROTLY_SETTINGS", sample_path);
+    PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Shows("Which style?"); })) << t.output();
+    EXPECT_TRUE(t.Shows("[6]  Friendly"));
+    t.Type(key);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_EQ(t.exit_code(), 0);
+    EXPECT_EQ(t.error_output(), "");
+    EXPECT_EQ(dir.Read(file.filename()),
+              multimail::ComposeReply(style, parse.reply,
+                                      multimail::ReplyCharsetOf(multimail::MailCharset::kLatin1),
+                                      SettingsFor(read.settings, true)));
+  }
 }
 
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
