@@ -51,27 +51,19 @@ void SetModified(const std::string& path, const timespec& when) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-std::optional<std::string> KeepElsewhere(std::string_view text);
+std::optional<std::string> KeepElsewhere(const TextMaker& make);
+std::optional<std::string> KeepElsewhere(std::string_view text) {
+  return KeepElsewhere([text](const BytePut& put) { put(text); });
+}
 
 // Where the reply went that could not take the file's place, as the user is
 // told it.
-std::string ReplyKept(std::string_view text) {
-  const std::optional<std::string> kept = KeepElsewhere(text);
+std::string ReplyKept(const TextMaker& make) {
+  const std::optional<std::string> kept = KeepElsewhere(make);
   return kept ? "the reply is kept in " + *kept : "the reply could not be kept elsewhere either";
 }
-
-// Keeps text that could not be put back in a file of its own; its name, or
-// none.
-std::optional<std::string> KeepElsewhere(std::string_view text) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name =
-      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/parrotly-kept-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return std::nullopt;
-  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) == 0 && written) return name;
-  ::unlink(name.c_str());
-  return std::nullopt;
+std::string ReplyKept(std::string_view text) {
+  return ReplyKept([text](const BytePut& put) { put(text); });
 }
 
 // The stops a round hears while the editor runs: passed on to it, and the
@@ -302,6 +294,26 @@ class BlockWriter {
 
 }  // namespace
 
+namespace {
+
+// Keeps text that could not be put back in a file of its own, written as it
+// is made; its name, or none.
+std::optional<std::string> KeepElsewhere(const TextMaker& make) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/parrotly-kept-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return std::nullopt;
+  BlockWriter writer(fd, {});
+  make([&](std::string_view bytes) { writer.Put(bytes); });
+  const bool written = writer.Finish() == 0 && ::fsync(fd) == 0;
+  if (::close(fd) == 0 && written) return name;
+  ::unlink(name.c_str());
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
                                    std::string_view was, bool& differs) {
   differs = true;
@@ -443,15 +455,30 @@ void SignSaved(const Round& round) {
 RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
   const std::string& path = round.path;
   const std::optional<struct stat>& original = round.original;
+  // A file another program changed or replaced while the menu showed is
+  // left to it, as in the round on a text held (EditorRoundNoting).
+  const std::optional<struct stat> at_path = StatOf(path);
+  if (original && at_path && !SameFile(*at_path, *original)) {
+    tell(path + " is no longer the file that was read; it is left as it is, and " +
+         ReplyKept(round.make_text));
+    return RunEditorNoting(path,
+                           round.editor_command.empty() ? EditorCommand() : round.editor_command,
+                           round.editing_variable, tell, notes);
+  }
   bool differs = false;
-  const bool gone = original && !StatOf(path);
-  if (gone) tell(path + " went away; it is written again");
+  const bool gone = original && !at_path;
   if (original) {
     if (const auto unwritten =
             WriteFile(path, round.make_text, original->st_mode & 07777, round.on_disk, differs)) {
-      tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
+      if (gone) {
+        tell(unwritten->told + "; it went away, and " + ReplyKept(round.make_text));
+      } else {
+        tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
+      }
       differs = false;
-    } else if (!differs && !gone) {
+    } else if (gone) {
+      tell(path + " went away; it is written again");
+    } else if (!differs) {
       SetModified(path, original->st_mtim);  // the same bytes: the reader's time stays
     }
   }
