@@ -44,21 +44,10 @@ std::string Laid(std::string_view line, bool utf8) {
       }
     }
     laid.append(line.substr(at, bytes));
+    column = parrotly::DisplayColumns(line.substr(at, bytes), utf8, column);
     at += bytes;
-    ++column;
   }
   return laid;
-}
-
-// The characters of the text: one a byte, or in UTF-8 one a well-formed
-// character and one for each byte that starts none.
-std::size_t Characters(std::string_view text, bool utf8) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    const std::size_t length = utf8 ? parrotly::Utf8Length(text.substr(at)) : 1;
-    at += length == 0 ? 1 : length;
-  }
-  return count;
 }
 
 std::size_t Count(std::string_view text) {
@@ -130,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reply.substr(file.headers.size(), reply.size() - file.headers.size() - rest.size());
     if (middle.find('\r') != std::string::npos) continue;
     const std::string broken = parrotly::testing::BrokenInvariant(
-        file.quoted, parrotly::SplitLines(middle),
+        parrotly::SplitLinesAt(file.quote, file.line_end), parrotly::SplitLines(middle),
         parrotly::ShapeForStyle(shaped_by.shape, QuoteStyle::kNone),
         parrotly::ShapeOptions{.utf8 = text.utf8, .outer_mark = file.mark});
     if (!broken.empty()) parrotly::fuzzing::Broken(broken.c_str());
@@ -142,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       parrotly::ReplyWindowRows(mail::QuoteOf(file, held), text.utf8, {});
   std::string framed;
   for (const auto& row : rows) {
-    Check(Characters(row, text.utf8) <= 73, "a row wider than the box");
+    Check(parrotly::DisplayColumns(row, text.utf8) <= 73, "a row wider than the box");
     framed += row;
   }
   std::string unmarked;
