@@ -135,81 +135,76 @@ const std::string kCp437Window =
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParrotlyMail,
-    ::testing::Values(
-        Case{.name = "SimpleSaved",
-             .file = kHeaders + kMarker + "> Hi\n",
-             .steps = kPickSimple,
-             .after = kHeaders + kSimple + "> Hi\n" + kTyped},
-        // Not saved: the reply as Parrotly made it, with the reader's time,
-        // so that the reader sees an unmodified message.
-        Case{.name = "SimpleNotSaved",
-             .file = kHeaders + kMarker + "> Hi\n",
-             .steps = kPickSimple,
-             .editor_saves = false,
-             .after = kHeaders + kSimple + "> Hi\n"},
-        Case{.name = "CtrlCGivesTheOrdinaryAttribution",
-             .file = kHeaders + kMarker + "> Hi\n",
-             .steps = {{"Which style?", "5"}, {"Which style?", "\x03"}},
-             .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
-        Case{.name = "SigintAtThePreview",
-             .file = kHeaders + kMarker + "> Hi\n",
-             .steps = {{"Which style?", "5"},
-                       {"Which style?", "4"},
-                       {"Is this the style you want?", kInterrupt}},
-             .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
-        // Old Mac line ends and a byte-order mark: the marker is seen, and
-        // the file keeps its line end and its mark.
-        Case{.name = "LineEndsOfCrAlone",
-             .file = "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
-             .steps = kPickSimple,
-             .after = "Quoting Joe in a message to , re: Tea\r\r> Hi\r" + kTyped},
-        Case{.name = "AByteOrderMark",
-             .file = "\xEF\xBB\xBF" + kMarker + "> Hi\n",
-             .steps = kPickSimple,
-             .after = "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n" + kTyped},
-        Case{.name = "NoMarker",
-             .file = kHeaders + "Hello\n",
-             .after = kHeaders + "Hello\n" + kTyped},
-        Case{.name = "NoMarkerNotSaved",
-             .file = kHeaders + "Hello\n",
-             .editor_saves = false,
-             .after = kHeaders + "Hello\n"},
-        Case{.name = "ANewFile", .file = std::nullopt, .after = kTyped},
-        Case{.name = "MarkerWithoutItsEnd",
-             .file = "@@PARROTLY\n@FROM Joe\n> Hi\n",
-             .after = "@@PARROTLY\n@FROM Joe\n> Hi\n" + kTyped,
-             .error = "the marker block has no @@END line"},
-        Case{.name = "TheEditorsStatus",
-             .file = kHeaders + kMarker + "> Hi\n",
-             .steps = {{"Which style?", "4"}},
-             .editor_status = 3,
-             .after = kHeaders + "> Hi\n" + kTyped},
-        Case{.name = "AnEditorNamingItself",
-             .file = kHeaders + "Hello\n",
-             .after = kHeaders + "Hello\n" + kTyped,
-             .error = "names parrotly-mail itself",
-             .visual = "SELF"},
-        // Past the old 4 MiB cap the menu still comes; past 64 MiB the
-        // file is opened as it is.
-        Case{.name = "AFileOfFiveMiB",
-             .file = kHeaders + kMarker + FiveMiBOfQuote(),
-             .steps = kPickSimple,
-             .after = kHeaders + kSimple + FiveMiBOfQuote() + kTyped},
-        Case{.name = "AFileOverTheCap",
-             .file = kHeaders + kMarker + std::string(std::size_t{64} << 20, 'x'),
-             .after = kHeaders + kMarker + std::string(std::size_t{64} << 20, 'x') + kTyped,
-             .error = "larger than 64 MiB; it is opened as it is"},
-        // Box characters where the locale's charset has them, ASCII where not.
-        Case{.name = "WindowInALatin1Locale",
-             .file = kLatin1,
-             .steps = {{"Which style?", "3"}},
-             .after = kLatin1Window + kTyped,
-             .locale = "en_US.ISO-8859-1"},
-        Case{.name = "WindowInACp437Locale",
-             .file = kCp437,
-             .steps = {{"Which style?", "3"}},
-             .after = kCp437Window + kTyped,
-             .locale = "en_US.IBM437"}),
+    ::testing::Values(Case{.name = "SimpleSaved",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .after = kHeaders + kSimple + "> Hi\n" + kTyped},
+                      // Not saved: the reply as Parrotly made it, with the reader's time,
+                      // so that the reader sees an unmodified message.
+                      Case{.name = "SimpleNotSaved",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .editor_saves = false,
+                           .after = kHeaders + kSimple + "> Hi\n"},
+                      Case{.name = "CtrlCGivesTheOrdinaryAttribution",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "5"}, {"Which style?", "\x03"}},
+                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+                      Case{.name = "SigintAtThePreview",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "5"},
+                                     {"Which style?", "4"},
+                                     {"Is this the style you want?", kInterrupt}},
+                           .after = kHeaders + "On Mon, Joe wrote:\n> Hi\n" + kTyped},
+                      // Old Mac line ends and a byte-order mark: the marker is seen, and
+                      // the file keeps its line end and its mark.
+                      Case{.name = "LineEndsOfCrAlone",
+                           .file = "@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> Hi\r",
+                           .steps = kPickSimple,
+                           .after = "Quoting Joe in a message to , re: Tea\r\r> Hi\r" + kTyped},
+                      Case{.name = "AByteOrderMark",
+                           .file = "\xEF\xBB\xBF" + kMarker + "> Hi\n",
+                           .steps = kPickSimple,
+                           .after = "\xEF\xBB\xBFQuoting Joe in a message to , re: Tea\n\n> Hi\n" +
+                                    kTyped},
+                      Case{.name = "NoMarker",
+                           .file = kHeaders + "Hello\n",
+                           .after = kHeaders + "Hello\n" + kTyped},
+                      Case{.name = "NoMarkerNotSaved",
+                           .file = kHeaders + "Hello\n",
+                           .editor_saves = false,
+                           .after = kHeaders + "Hello\n"},
+                      Case{.name = "ANewFile", .file = std::nullopt, .after = kTyped},
+                      Case{.name = "MarkerWithoutItsEnd",
+                           .file = "@@PARROTLY\n@FROM Joe\n> Hi\n",
+                           .after = "@@PARROTLY\n@FROM Joe\n> Hi\n" + kTyped,
+                           .error = "the marker block has no @@END line"},
+                      Case{.name = "TheEditorsStatus",
+                           .file = kHeaders + kMarker + "> Hi\n",
+                           .steps = {{"Which style?", "4"}},
+                           .editor_status = 3,
+                           .after = kHeaders + "> Hi\n" + kTyped},
+                      Case{.name = "AnEditorNamingItself",
+                           .file = kHeaders + "Hello\n",
+                           .after = kHeaders + "Hello\n" + kTyped,
+                           .error = "names parrotly-mail itself",
+                           .visual = "SELF"},
+                      // Past the old 4 MiB cap the menu still comes.
+                      Case{.name = "AFileOfFiveMiB",
+                           .file = kHeaders + kMarker + FiveMiBOfQuote(),
+                           .steps = kPickSimple,
+                           .after = kHeaders + kSimple + FiveMiBOfQuote() + kTyped},
+                      // Box characters where the locale's charset has them, ASCII where not.
+                      Case{.name = "WindowInALatin1Locale",
+                           .file = kLatin1,
+                           .steps = {{"Which style?", "3"}},
+                           .after = kLatin1Window + kTyped,
+                           .locale = "en_US.ISO-8859-1"},
+                      Case{.name = "WindowInACp437Locale",
+                           .file = kCp437,
+                           .steps = {{"Which style?", "3"}},
+                           .after = kCp437Window + kTyped,
+                           .locale = "en_US.IBM437"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the run by that
@@ -363,6 +358,25 @@ TEST(ParrotlyMailSettings, OwnStylesInTheLocalesCharset) {
     EXPECT_EQ(t.error_output(), error);
     EXPECT_EQ(dir.Read(file.filename()), kHeaders + c.header + "\n> Hi\n");
   }
+}
+
+// Past 64 MiB the file goes to the editor as it is, never read: a sparse
+// file, so that the test holds none of it.
+TEST(ParrotlyMailCap, AFileOverTheCapIsOpenedAsItIs) {
+  TempDir dir;
+  const fs::path file = dir.Write("reply.txt", kHeaders + kMarker + "> Hi\n");
+  fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+  PtyTerminal t(
+      PtyOptions()
+          .Arguments({"LC_ALL=C.UTF-8", "VISUAL=true", PARROTLY_MAIL_BINARY, file.string()})
+          .In(dir.path())
+          .Binary("/usr/bin/env"));
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_EQ(t.exit_code(), 0);
+  EXPECT_NE(t.error_output().find("larger than 64 MiB; it is opened as it is"), std::string::npos)
+      << t.error_output();
+  EXPECT_EQ(t.output().find("Parrotly v1.0"), std::string::npos) << "a menu came";
+  EXPECT_EQ(fs::file_size(file), (std::uintmax_t{64} << 20) + 1);
 }
 
 }  // namespace

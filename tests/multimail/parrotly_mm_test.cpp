@@ -352,10 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
              .file = kMarked + FiveMiBOfQuote(),
              .steps = kPickSimple,
              .after = kSimpleReply + FiveMiBOfQuote()},
-        Case{.name = "HugeFile",
-             .file = std::string((std::size_t{64} << 20) + 1, 'x'),
-             .after = std::string((std::size_t{64} << 20) + 1, 'x'),
-             .error = "larger than 64 MiB"},
         Case{.name = "TypedCharacterWithoutLatin1Form",
              .file = "Price:\n",
              .editor_saves = true,
@@ -881,6 +877,26 @@ TEST(ParrotlyMmSampleSettings, OwnStylesAndTheWindow) {
                                       multimail::ReplyCharsetOf(multimail::MailCharset::kLatin1),
                                       SettingsFor(read.settings, true)));
   }
+}
+
+// Past 64 MiB the file goes to the editor as it is, never read: a sparse
+// file, so that the test holds none of it.
+TEST(ParrotlyMmCap, AFileOverTheCapIsOpenedAsItIs) {
+  TempDir dir;
+  dir.Write(".mmailrc", "Version: 0.52\n");
+  const fs::path file = dir.Write("tmp00001.txt", kMarked);
+  fs::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+  PtyOptions options = PtyOptions()
+                           .Arguments({PARROTLY_MM_BINARY, file.string()})
+                           .In(dir.path())
+                           .Binary("/usr/bin/env");
+  options.Env("MMAIL", dir.path().string()).Env("VISUAL", "true");
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.WaitForExit());
+  EXPECT_NE(t.error_output().find("larger than 64 MiB; it is opened as it is"), std::string::npos)
+      << t.error_output();
+  EXPECT_EQ(t.output().find("Which style?"), std::string::npos) << "a menu came";
+  EXPECT_EQ(fs::file_size(file), (std::uintmax_t{64} << 20) + 1);
 }
 
 TEST(ParrotlyMmUsage, WrongArgumentsAreTold) {
