@@ -852,8 +852,9 @@ TEST(ParrotlyMmSampleSettings, OwnStylesAndTheWindow) {
   ASSERT_TRUE(read.problems.empty());
   const multimail::MarkerParse parse = multimail::ParseMarkedReply(marked);
   ASSERT_EQ(parse.status, multimail::MarkerParse::Status::kMarked);
-  for (const auto& [key, style] : {std::pair{"6", OwnStyleAt(0)}, std::pair{"7", OwnStyleAt(1)},
-                                   std::pair{"3", QuoteStyle::kWindow}}) {
+  for (const auto& [key, style] : {std::pair<const char*, ReplyStyle>{"6", ReplyStyle::Own(0)},
+                                   std::pair<const char*, ReplyStyle>{"7", ReplyStyle::Own(1)},
+                                   std::pair<const char*, ReplyStyle>{"3", QuoteStyle::kWindow}}) {
     SCOPED_TRACE(key);
     TempDir dir;
     dir.Write(".mmailrc", "Version: 0.52\n");
