@@ -58,7 +58,7 @@ struct Round {
   // yet (a new letter), which the editor may create.
   std::optional<struct stat> original = {};
   std::string_view on_disk;  // its bytes, which the front end holds
-  std::string new_text;  // the text for the editor (on_disk when nothing changed)
+  std::string new_text;      // the text for the editor (on_disk when nothing changed)
   // When given, makes the text for the editor in place of new_text, as it is
   // written into the file; only without a charset (the editor gets the
   // file's bytes), since nothing of it is held.
