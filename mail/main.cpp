@@ -135,7 +135,8 @@ std::optional<ReplyStyle> MenuOnTerminal(const ShownReply& shown, const ReplySet
   {
     // In the alternate screen, as the readers are: their screen comes back
     // afterwards and while the job is stopped.
-    PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+    PosixPlatform platform(
+        PosixPlatform::Options{.alternate_screen = true, .program = "parrotly-mail"});
     style = PickStyle(platform.display(), platform.keyboard(), shown.header, shown.lines, shown.box,
                       &shown.window_rows, settings);
     stop = platform.stop_signal();

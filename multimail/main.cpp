@@ -153,7 +153,8 @@ int Handed(const editor::RoundEnd& end, const std::vector<std::string>& told,
            bool settings_told = false) {
   if ((!end.editor_ran || settings_told) && !told.empty()) {
     try {
-      PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+      PosixPlatform platform(
+          PosixPlatform::Options{.alternate_screen = true, .program = "parrotly-mm"});
       ShowTold(platform.display(), platform.keyboard(), told);
     } catch (const Failure&) {
       // No screen to show it on: standard error has it.
@@ -172,7 +173,8 @@ std::optional<ReplyStyle> MenuOnTerminal(const MarkedReply& shown, const ReplyCh
   {
     // In the alternate screen, as MultiMail itself is: what was there before
     // comes back afterwards and while the job is stopped.
-    PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true});
+    PosixPlatform platform(
+        PosixPlatform::Options{.alternate_screen = true, .program = "parrotly-mm"});
     style = PickStyle(platform.display(), platform.keyboard(), shown, charset, settings);
     stop = platform.stop_signal();
   }

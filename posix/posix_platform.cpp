@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "console/failure.h"
+#include "console/visible_text.h"
 #include "posix/locale_charset.h"
 #include "posix/posix_io.h"
 #include "posix/terminfo.h"
@@ -88,7 +89,8 @@ PosixPlatform::PosixPlatform(Options options)
           STDERR_FILENO, [this] { return guard_ != nullptr ? guard_->wake_fd() : -1; },
           [this] { return guard_ != nullptr && guard_->StopRequested(); }),
       error_output_(error_target_),
-      raw_output_(STDOUT_FILENO) {
+      raw_output_(STDOUT_FILENO),
+      program_(options.program) {
   FillStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -164,6 +166,10 @@ PosixPlatform::~PosixPlatform() {
   // standard error after that, while a stop can still cut it short.
   display_->End();
   guard_->Restore();
+  // Said once, last: the user may not have seen the screen's edge missing.
+  if (const auto& cut = display_->cut_size()) {
+    error_output_.Write(MessageLine(program_, ScreenCutText(*cut)));
+  }
   error_output_.Flush();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/platform.h"
@@ -55,6 +56,8 @@ class PosixPlatform : public Platform {
   struct Options {
     // The screen in the terminal's alternate screen, where it has one.
     bool alternate_screen = false;
+    // The name that starts the program's lines on standard error.
+    std::string_view program = "parrotly";
   };
   PosixPlatform() : PosixPlatform(Options{}) {}
   explicit PosixPlatform(Options options);
@@ -96,6 +99,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<HostFileSystem> file_system_;
   DescriptorOutput raw_output_;
   PosixEnvironment environment_;
+  std::string_view program_;
 };
 
 }  // namespace parrotly

@@ -45,7 +45,9 @@ void TerminalDisplay::Present(const TextScreen& screen) {
   if (fd_ < 0 || ended_) return;
   std::string out(static_cast<std::size_t>(pending_beeps_), '\a');
   pending_beeps_ = 0;
-  renderer_.Render(Frame::Of(screen), QuerySize(), out);
+  const TerminalSize size = QuerySize();
+  if (CutsTheScreen(size)) cut_size_ = size;
+  renderer_.Render(Frame::Of(screen), size, out);
   Send(out);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,8 @@ class TerminalDisplay : public Display {
   void Forget() { renderer_.Forget(); }
 
   std::size_t bytes_written() const { return bytes_written_; }
+  // The size of the terminal when it last showed a frame cut, if it ever did.
+  const std::optional<TerminalSize>& cut_size() const { return cut_size_; }
 
  private:
   TerminalSize QuerySize() const;
@@ -44,6 +47,7 @@ class TerminalDisplay : public Display {
   bool broken_ = false;
   int pending_beeps_ = 0;
   std::size_t bytes_written_ = 0;
+  std::optional<TerminalSize> cut_size_;
   FrameRenderer renderer_;
 };
 

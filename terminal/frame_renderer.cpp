@@ -459,4 +459,10 @@ std::string ScreenReset(const TerminalTraits& traits) {
   return reset + fixed(Control::kShowCursor) + fixed(Control::kReturn) + fixed(Control::kNewLine);
 }
 
+std::string ScreenCutText(TerminalSize size) {
+  return "the screen was cut: the terminal has " + std::to_string(size.columns) + " columns and " +
+         std::to_string(size.rows) + " rows, " + std::to_string(kFullColumns) + " by " +
+         std::to_string(kFullRows) + " shows everything";
+}
+
 }  // namespace parrotly

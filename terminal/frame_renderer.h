@@ -17,6 +17,16 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// A terminal this small shows the screen cut: 80 by 24 shows it all (the
+// top row may go).
+inline constexpr int kFullColumns = 80;
+inline constexpr int kFullRows = 24;
+constexpr bool CutsTheScreen(TerminalSize size) {
+  return size.columns < kFullColumns || size.rows < kFullRows;
+}
+// What the program says of it once the run has ended.
+std::string ScreenCutText(TerminalSize size);
+
 // Turns frames into terminal bytes, each control taken from the terminal's
 // entry (the traits). It remembers what the terminal shows, so each frame
 // sends only the cells that changed, a cursor move only where the next

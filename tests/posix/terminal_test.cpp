@@ -148,6 +148,47 @@ TEST(Terminal, ResizeRepaintsForTheNewSize) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
+// A terminal too small for the screen is told of once, after the run: the
+// smallest frame shown cut names the size; 80 by 24 says nothing.
+TEST(Terminal, AScreenCutByASmallTerminalIsToldOnceAtTheEnd) {
+  struct Case {
+    const char* name;
+    int rows, columns;
+    int resized_rows, resized_columns;  // 0: not resized
+    const char* told;
+  };
+  const Case cases[] = {
+      {"narrow and short", 20, 60, 0, 0,
+       "parrotly: the screen was cut: the terminal has 60 columns and 20 rows, 80 by 24 shows "
+       "everything\n"},
+      {"one column short", 24, 79, 0, 0,
+       "parrotly: the screen was cut: the terminal has 79 columns and 24 rows, 80 by 24 shows "
+       "everything\n"},
+      {"made small, then whole again", 25, 80, 23, 80,
+       "parrotly: the screen was cut: the terminal has 80 columns and 23 rows, 80 by 24 shows "
+       "everything\n"},
+      {"big enough", 24, 80, 0, 0, ""},
+  };
+  const std::string no_configuration =
+      "parrotly: no configuration was named: Bad file name or number\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal t(PtyOptions().Size(c.rows, c.columns));
+    ASSERT_TRUE(t.WaitUntil([&] { return t.WaitingWithoutTimeout(); })) << t.error_output();
+    if (c.resized_rows != 0) {
+      const auto before = t.bytes_written();
+      t.Resize(c.resized_rows, c.resized_columns);
+      ASSERT_TRUE(t.WaitUntil([&] { return t.bytes_written() > before; }));
+      const auto again = t.bytes_written();
+      t.Resize(c.rows, c.columns);
+      ASSERT_TRUE(t.WaitUntil([&] { return t.bytes_written() > again; }));
+    }
+    t.Type("\r\r");
+    ASSERT_TRUE(t.WaitForExit()) << t.error_output();
+    EXPECT_EQ(t.error_output(), no_configuration + c.told);
+  }
+}
+
 // SIGINT is Ctrl+C, which breaks off the prompt (the way out's tests).
 TEST(Terminal, StopSignalsEndTheRunWithTheTerminalRestored) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
