@@ -806,11 +806,11 @@ int Measure(int argc, char** argv) {
     }
   }
 
-  ShapingRows(rows, runs);
-
-  // parrotly-mail beside the classic program in the same build.
+  // parrotly-mail beside the classic program in the same build, before the
+  // shaping rows leave the bench holding the pages a forked run would count.
   const fs::path mail = fs::absolute(argv[1]).parent_path() / "parrotly-mail";
   if (fs::exists(mail)) MeasureMail(mail.string(), bench.dir(), runs, rows);
+  ShapingRows(rows, runs);
 
   PrintTable(rows);
   return 0;
