@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Thin wrapper over the CMake presets.
 .PHONY: all build program demo demo-mm test deps deps-build asan lint format format-check clean \
 	install fuzz-build fuzz bench windows deb

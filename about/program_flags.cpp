@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "about/program_flags.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures Parrotly on this machine in one run and prints one table (make bench).
 # Figures only: nothing here passes or fails. RUNS sets how many timed runs
 # each median is taken over.

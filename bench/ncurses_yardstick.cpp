@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the first frame: ncurses drawing the same cells as the
 // program's first menu on the terminal it is started on, then waiting for a
 // key. parrotly_bench counts what it sends.

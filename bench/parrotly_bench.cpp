@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures build/parrotly on this machine and prints one table: the wall time
 // of a whole scripted run against cp and sed, its peak memory, the bytes it
 // sends to the terminal for each screen of the 5, 2, n, 3, y path against a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One CMake library per folder, and a folder's headers visible only to the
 # libraries that link it.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the POSIX thread
 # model, which GoogleTest needs). Everything is linked statically, so the
 # program runs on a Windows machine with nothing else installed. The programs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The PC keyboard's key texts: one character for an ordinary key, code 0 and

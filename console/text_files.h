@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Numbered text-file channels 1 to 255 on a DOS-style file system, read and

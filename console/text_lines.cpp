@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/text_lines.h"
 
 namespace parrotly {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A text as lines with LF ends, as the readers' files for the front ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: one run of the main sequence on the platform this build was
 // made for.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/run_settings.h"
 
 #include "readers/settings_file.h"

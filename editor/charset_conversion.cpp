@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/charset_conversion.h"
 
 #include <cerrno>

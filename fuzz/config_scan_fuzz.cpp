@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration scan over an arbitrary file, checked against the scan
 // rules worked out on plain strings: every line upper-cased, each key found
 // anywhere in it, the value after the first "=" of the whole line and the

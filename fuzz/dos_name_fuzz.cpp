@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS name resolution over arbitrary names and current directories. A name
 // either breaks a rule (only "Bad file name" or "Device unavailable") or
 // resolves to a canonical path that resolves to itself again, whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Pieces shared by the fuzz targets: a file system held in memory whose reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder over arbitrary terminal bytes, with the escape timeout
 // passing at arbitrary points. Every key it gives must be a key text the menus
 // and the line editor know (one character, or code 0 and a scan code), no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The channel line reader over arbitrary bytes, delivered in arbitrary read
 // chunks, checked line by line against the plain model of the line rules.
 // Input: one byte of read pattern (bit 7: repeat the file past the longest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mail front end over arbitrary reader files: the marker and header block
 // parser, the reply in each style and the ordinary attribution, and the
 // screen's text. Input: one byte (bit 0: UTF-8 or one byte a character, bit

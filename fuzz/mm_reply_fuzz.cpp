@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MultiMail front end over arbitrary reply files: the marker header
 // parser, the reply made in each style, the .mmailrc scan and the charset
 // round trip. Input: one byte (bits 0-1: the style, bit 2: ASCII box), then

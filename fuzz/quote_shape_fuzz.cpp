@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quote engine over arbitrary lines and settings, asserting what every
 // shaped quote must hold (tests/quoting/quote_invariants.h): each line
 // holding quoted words starts with their line's mark and no word reads as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target.
 #
 #   run.sh smoke TARGET SEEDS WORK RUNS   short and repeatable: a fresh WORK

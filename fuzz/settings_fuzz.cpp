@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings reader over arbitrary files: it never fails, every problem
 // names the file and a line that is there, at most four own styles are kept,
 // the width stays in its range, no message line holds a control byte, and a style's header shows

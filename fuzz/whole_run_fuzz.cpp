@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run in-process over an arbitrary Config.Olx, Header.Dat and message
 // in a fresh directory that drive C: is mapped onto, with scripted keys. The
 // run must end (the keys run out at the latest), close every file it opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mail/compose.h"
 
 #include "console/text_lines.h"

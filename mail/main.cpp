@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail: Parrotly as the editor of NeoMutt, Mutt, alpine, aerc, slrn and tin.
 //
 // The reader runs `parrotly-mail FILE` with FILE its reply. When the marker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mail/reply_file.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The file a mail or news reader hands to its editor for a reply, read as an

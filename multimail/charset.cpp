@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multimail/charset.h"
 
 #include "console/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // MultiMail's console charset, and how its text shows on the screen's code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mm: Parrotly as MultiMail's editor.
 //
 // MultiMail runs `parrotly-mm FILE` with FILE its reply text. When the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multimail/marker_header.h"
 
 #include <array>

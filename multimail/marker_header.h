@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The reply file MultiMail hands to its editor, read as Parrotly's marker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The classic program's menus, preview and reply writer, run on a MultiMail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/file_replacement.h"
 
 #include <fcntl.h>

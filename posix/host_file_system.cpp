@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/host_file_system.h"
 
 #include <dirent.h>

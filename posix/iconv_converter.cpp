@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/iconv_converter.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/leftover_files.h"
 
 #include <dirent.h>

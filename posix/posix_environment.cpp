@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/posix_environment.h"
 
 #include <fcntl.h>

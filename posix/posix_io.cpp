@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/posix_io.h"
 
 #include <poll.h>

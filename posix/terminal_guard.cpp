@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/terminal_guard.h"
 
 #include <fcntl.h>

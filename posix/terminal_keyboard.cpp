@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/terminal_keyboard.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "posix/terminfo.h"
 
 #include <term.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quoting/own_style.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one grammar of quote marks, for every program: what part of a quoted

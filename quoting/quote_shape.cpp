@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quoting/quote_shape.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The quote engine: the quoted lines shaped by the user's settings before

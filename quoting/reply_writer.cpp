@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quoting/reply_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quoting/style_menu.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quoting/window_style.h"
 
 #include "console/dos_look.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "readers/message_loading.h"
 
 #include "console/string_rules.h"

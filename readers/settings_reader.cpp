@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "readers/settings_reader.h"
 
 #include <algorithm>

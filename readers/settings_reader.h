@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The user's settings file, read from its bytes: plain "key = value" lines,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the user's settings file makes of the styles and of the quoted lines.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the package that make deb built as a user would
 # (apt-get install ./parrotly_VERSION_ARCH.deb), runs what it installed, then
 # purges it and checks that nothing of it is left. Needs root; CI runs it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package with Debian's own tools and checks it:
 #   build/deb/parrotly_VERSION_ARCH.deb  (and its .changes and .buildinfo)
 # dpkg-buildpackage writes beside the source folder, so it runs on a copy of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the real MultiMail (mm) in this terminal on the sample packet, with
 # Parrotly as its editor: a private $MMAIL in build/demo-mm/ holding the
 # shipped .mmailrc lines (examples/mmailrc, its editor line naming the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs Parrotly in this terminal on a fresh copy of the sample work directory,
 # then shows where the reply went and how it begins.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The root .clang-format over every C++ source of the tree (build/ aside):
 #   format.sh check   fails, naming each place, where a file is not formatted
 #   format.sh fix     formats them in place

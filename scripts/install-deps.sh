@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Parrotly needs on a Debian or Ubuntu machine, by purpose:
 #   install-deps.sh build [PACKAGE...]  building and installing the programs
 #   install-deps.sh test [PACKAGE...]   that, and everything make test runs

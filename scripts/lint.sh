@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static checks over the project's own sources: clang-tidy with the root
 # .clang-tidy (one process a CPU: a single one takes minutes), then cppcheck.
 # Needs build/compile_commands.json (make build). Fails when either tool

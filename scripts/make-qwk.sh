@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes a QWK packet of one message, as a BBS of the Parrot's Perch
 # (board PERCH) would send it to an offline reader such as MultiMail:
 #

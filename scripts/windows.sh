@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build and its runs under Wine, for the Makefile:
 #   windows.sh build JOBS   cross-build parrotly.exe and its tests (preset
 #                           windows), and lay out build/windows/Parrotly/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/frame_renderer.h"
 
 #include <algorithm>

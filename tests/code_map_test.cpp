@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's code map against the source tree: every source file is named
 // there, and every file named there is still in the tree.
 

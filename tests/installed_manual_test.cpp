@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed manual pages name the examples where this install put them
 // (/usr/share/doc/parrotly/examples in the package), whatever the prefix.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test binary's entry: GoogleTest's own, without the line its stock main
 // prints before every run, so that a passing test prints nothing.
 

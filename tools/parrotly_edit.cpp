@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-edit: the editor a classic offline mail reader (OLX, SLMR) is set
 // to on Linux, in place of the EDIT.BAT of its DOS days.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-where: tells scripts what the program knows about names on this
 // host, from the program's own code, so that no script spells the rules out
 // again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/reply_place.h"
 
 #include "console/failure.h"

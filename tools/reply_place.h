@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where the reply of "parrotly CONFIG" goes on this host, found by the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows layout: one folder, as a DOS program's was. parrotly.exe with
 # the sample EDIT.BAT beside it, the sample configuration and its work
 # directory (parrotly.exe Config.Olx in that folder tries it out), the

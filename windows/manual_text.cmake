@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual page as plain text for the Windows folder (PARROTLY.TXT): the
 # paths of a Linux install replaced by the folder's own (copied to
 # C:\Parrotly, say), rendered by groff, with CR LF line ends as Windows

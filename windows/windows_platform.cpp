@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/windows_platform.h"
 
 #include "console/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs asked for help or their version: the text on standard output
 // and exit 0, before any screen is drawn or a terminal mode touched; any other
 // argument is the program's own, as before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/line_editor.h"
 
 #include <gtest/gtest.h>

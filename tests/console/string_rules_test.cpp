@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/string_rules.h"
 
 #include <gtest/gtest.h>

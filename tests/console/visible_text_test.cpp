@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/visible_text.h"
 
 #include <gtest/gtest.h>

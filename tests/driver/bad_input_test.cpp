@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs that other programs wrote, at their worst: directories where files
 // belong, binary bytes, lines at and past the longest text, huge files, bad
 // and overlong names, a reply that cannot be written, and a message that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the configuration cannot be read, the error box and help page are all
 // the screen shows; one line on standard error then names the path that was
 // tried and why, as the reply's line does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure report of a run whose Header.Dat cannot be read, and the other
 // ways a run is cut short.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on the names a Linux home really has: a configuration in a
 // hidden folder, a work directory such as first.m.last, a current directory
 // below a hidden one. Names that match no host entry keep every DOS rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every screen of build/parrotly once, on a real pseudo-terminal read back
 // through a terminal emulator. Each walk is also run in process on the screen
 // model with the same keys; the terminal must show the model's cells (glyph,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the classic program with a settings file: in-process on the
 // whole-run rig, and build/parrotly on a real terminal with the shipped
 // sample settings, each giving the own style on key 6 with its preview, the

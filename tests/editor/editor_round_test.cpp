@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor round in-process, as a second front end uses it: no charset
 // policy, any change of the time a save; a scripted editor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error screen of build/parrotly on a real 80x25 pseudo-terminal, read
 // back through a terminal emulator and compared with the screen's tables.
 

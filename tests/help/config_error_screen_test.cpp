@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help/config_error_screen.h"
 
 #include <gtest/gtest.h>

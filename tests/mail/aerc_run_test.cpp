@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail inside the real aerc (Debian's package) on a pseudo-terminal:
 // a local Maildir with one message, the shipped aerc.conf lines and
 // template, a reply with a style picked on Parrotly's screen (drawn in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail inside the real alpine (Debian's package) on a
 // pseudo-terminal: a local mail folder with one message, the shipped pinerc
 // lines, a reply with a style picked on Parrotly's screen, a scripted editor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply each style makes of a marked file: the headers kept, the style's
 // header where the marker was, every quoted line whole.
 

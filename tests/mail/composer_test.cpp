@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one composer as each program drives it: the classic reply file (code
 // page 437, CR LF ends), parrotly-mm (its reply in code page 437 or Latin-1)
 // and parrotly-mail (the reader's mark known, the locale's charset).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail inside the real NeoMutt and Mutt (Debian's packages) on a
 // pseudo-terminal: a local Maildir with one message, the shipped snippet, a
 // reply with a style picked on Parrotly's screen, a scripted editor, and the

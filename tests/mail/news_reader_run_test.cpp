@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail inside the real slrn and tin (Debian's packages) on a
 // pseudo-terminal, with no network: a local news spool with one article, the
 // shipped snippet, a followup or a reply by mail with a style picked on

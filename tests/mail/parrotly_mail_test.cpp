@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mail on its own on a pseudo-terminal, as a reader runs it: a
 // reply file, keys at the menu, a scripted editor; then the file's bytes, its
 // time (which the readers read as "written or not"), standard error and the

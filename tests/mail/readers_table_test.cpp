@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's table of readers held true: each row's snippet writes the
 // marker fields the row names, and each of its "tested by" patterns names
 // tests of this binary that run that reader.

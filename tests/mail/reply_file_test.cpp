@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply files the readers hand to their editor, as real runs wrote them
 // (NeoMutt 20220429 and Mutt 2.2.12 with edit_headers, slrn 1.0.3, tin 2.6.2,
 // aerc 0.14), read into headers, marker, quote and names.

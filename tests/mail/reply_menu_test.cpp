@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen shows of a mail reply: the names and lines in code page
 // 437, and the Window preview's rows as the reply frames them.
 

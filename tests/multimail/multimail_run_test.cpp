@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mm inside the real MultiMail (Debian's multimail, program mm) on a
 // pseudo-terminal: a QWK packet of our own, a reply, a style picked in
 // Parrotly, a scripted editor, and the reply packet's bytes at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-mm on its own on a pseudo-terminal, as MultiMail runs it: a reply
 // file, keys at the menu, a scripted editor; then the file's bytes and its
 // modification time, which MultiMail reads as "written or not".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multimail/reply_menu.h"
 
 #include <gtest/gtest.h>

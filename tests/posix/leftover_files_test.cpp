@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden files a killed run can leave beside the reply: removed when the
 // next reply is written there, and only those.
 

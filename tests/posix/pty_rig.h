@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // build/parrotly on a pseudo-terminal in a work directory of its own: the

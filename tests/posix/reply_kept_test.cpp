@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's reply is never lost: a size limit, a full disk, a SIGKILL in the
 // middle of a write leave the old reply byte for byte (or no reply where there
 // was none) and nothing else behind; a stop request ends even a huge read.

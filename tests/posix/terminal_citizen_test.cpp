@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build/parrotly as a good citizen of the terminals it meets: the way out of
 // the menus, Alt keys, job control under real shells, a terminal that stops
 // reading, closed standard descriptors, and the terminal's type and charset

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build/parrotly on a real (pseudo-)terminal with hostile input: a message
 // full of terminal control sequences, stop signals and crashes at each place
 // the run waits, and a terminal that goes away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // build/parrotly on a real (pseudo-)terminal, read back through a terminal
 // emulator. The expected screens come from the same run of the model in
 // process, so the test checks the front end, not the stages' texts again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's own styles on the menus (keys 6 to 9), in the preview and in the
 // reply; built-in styles hidden; and the shaped quote in preview and reply.
 

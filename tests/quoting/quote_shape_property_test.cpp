@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quote engine's invariants over seeded random quotes and settings: the
 // marks kept with their words, every word once and in order but what a trim
 // names, the width kept, UTF-8 whole; streaming that stops gives the first

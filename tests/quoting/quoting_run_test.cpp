@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs from the command line to the reply file, through every path of
 // the style menu.
 

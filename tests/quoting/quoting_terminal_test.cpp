@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style menu on a real (pseudo-)terminal: build/parrotly read back
 // through a terminal emulator, from the command line to the reply file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Window box rows for the quoting tests, built from the named glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "readers/configuration_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every line end a Linux, DOS or old Mac editor writes, in each of the three
 // files a run reads: the configuration, Header.Dat and the message.
 

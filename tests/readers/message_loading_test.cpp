@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "readers/message_loading.h"
 
 #include <gtest/gtest.h>

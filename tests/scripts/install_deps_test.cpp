@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/install-deps.sh on a machine of fakes: dpkg-query finds nothing
 // installed, apt-get, apt-cache, sudo and clang only note how they were
 // called, id says who runs it. So each purpose's packages, root against sudo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/make-qwk.sh, the generator of QWK packets: the sample packet that
 // is shipped is what it makes from examples/ today, and its bytes are those
 // of a QWK packet (MultiMailRun reads the generator's packets in the real mm).

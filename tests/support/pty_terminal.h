@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A real terminal for tests: runs build/parrotly on a pseudo-terminal, feeds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the runs inside real readers (MultiMail, the mail and news readers)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/run_fixture.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one whole-run rig: a temporary directory that drive C: is mapped onto,

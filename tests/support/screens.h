@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one vocabulary for screens in the tests: the model's Frame, a display

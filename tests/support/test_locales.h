@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Locales of other charsets (en_US.IBM437, en_US.ISO-8859-1), made for a test

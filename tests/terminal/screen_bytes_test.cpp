@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal is sent for a screen change: only cells that look
 // different. A space's foreground colour and blinking cannot be seen, so a
 // working area cleared while another foreground is in force costs nothing.

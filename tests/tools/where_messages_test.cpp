@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parrotly-where's lines on standard error: the names in them come from the
 // command line and the configuration, and reach the terminal as text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/console_keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/windows_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The unit tests cross-built for Windows and run under Wine: every test of
 # the model, the terminal layer, the stages and the driver that needs neither
 # the POSIX back end nor a pseudo-terminal, with the whole-run rig on the

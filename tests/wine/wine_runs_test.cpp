@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the Windows build (parrotly.exe) under Wine on a
 // pseudo-terminal, each compared with build/parrotly on the same inputs: the
 // screens cell by cell as a terminal emulator shows them, the reply byte for
