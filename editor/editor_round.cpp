@@ -276,7 +276,7 @@ class BlockWriter {
   bool differs() const { return differs_ || at_ != was_.size(); }
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kBlock = std::size_t{64} * 1024;
   void Flush() {
     if (!block_.empty()) Write(block_);
     block_.clear();
