@@ -43,6 +43,7 @@ enum class QuoteStyle { kSimple = 1, kFunny = 2, kWindow = 3, kNone = 4 };
 class ReplyStyle {
  public:
   // Every built-in style is a reply style, wherever one is taken.
+  // cppcheck-suppress noExplicitConstructor
   constexpr ReplyStyle(QuoteStyle built_in) : built_in_(built_in) {}
   static constexpr ReplyStyle Own(std::size_t index) { return ReplyStyle(index); }
 
