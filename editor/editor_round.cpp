@@ -451,6 +451,23 @@ void SignSaved(const Round& round) {
   }
 }
 
+// The round's editor on its file: the one the round names, else the user's.
+RoundEnd RunRoundEditor(const Round& round, const Tell& tell, SignalNotes& notes) {
+  return RunEditorNoting(round.path,
+                         round.editor_command.empty() ? EditorCommand() : round.editor_command,
+                         round.editing_variable, tell, notes);
+}
+
+// A write of the round's file that failed, told: where the file went away,
+// Parrotly's text is kept elsewhere and named.
+void TellUnwritten(const Tell& tell, const Unwritten& unwritten, bool gone, const TextMaker& make) {
+  if (gone) {
+    tell(unwritten.told + "; it went away, and " + ReplyKept(make));
+  } else {
+    tell(unwritten.told + (unwritten.as_it_was ? "; the editor gets it as it was" : ""));
+  }
+}
+
 // The round for a text made as it is written (Round::make_text): the file's
 // bytes for the editor, nothing of the text held.
 RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
@@ -462,20 +479,14 @@ RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& 
   if (original && at_path && !SameFile(*at_path, *original)) {
     tell(path + " is no longer the file that was read; it is left as it is, and " +
          ReplyKept(round.make_text));
-    return RunEditorNoting(path,
-                           round.editor_command.empty() ? EditorCommand() : round.editor_command,
-                           round.editing_variable, tell, notes);
+    return RunRoundEditor(round, tell, notes);
   }
   bool differs = false;
   const bool gone = original && !at_path;
   if (original) {
     if (const auto unwritten =
             WriteFile(path, round.make_text, original->st_mode & 07777, round.on_disk, differs)) {
-      if (gone) {
-        tell(unwritten->told + "; it went away, and " + ReplyKept(round.make_text));
-      } else {
-        tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
-      }
+      TellUnwritten(tell, *unwritten, gone, round.make_text);
       differs = false;
     } else if (gone) {
       tell(path + " went away; it is written again");
@@ -485,9 +496,7 @@ RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& 
   }
   const std::optional<struct stat> before = StatOf(path);
 
-  RoundEnd end =
-      RunEditorNoting(path, round.editor_command.empty() ? EditorCommand() : round.editor_command,
-                      round.editing_variable, tell, notes);
+  RoundEnd end = RunRoundEditor(round, tell, notes);
 
   const std::optional<struct stat> after = StatOf(path);
   if (!after) return end;  // the editor removed the file: the reader sees no letter
@@ -514,9 +523,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
     std::string told = path + " is no longer the file that was read; it is left as it is";
     if (round.new_text != round.on_disk) told += ", and " + ReplyKept(round.new_text);
     tell(told);
-    return RunEditorNoting(path,
-                           round.editor_command.empty() ? EditorCommand() : round.editor_command,
-                           round.editing_variable, tell, notes);
+    return RunRoundEditor(round, tell, notes);
   }
 
   std::string unsaved = round.new_text;  // the file's text if the editor does not save
@@ -540,11 +547,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
   const bool gone = original && !at_path;
   if (original && (for_editor != round.on_disk || gone)) {
     if (const auto unwritten = WriteFile(path, for_editor, mode)) {
-      if (gone) {
-        tell(unwritten->told + "; it went away, and " + ReplyKept(round.new_text));
-      } else {
-        tell(unwritten->told + (unwritten->as_it_was ? "; the editor gets it as it was" : ""));
-      }
+      TellUnwritten(tell, *unwritten, gone, [&round](const BytePut& put) { put(round.new_text); });
       for_editor = unsaved = std::string(round.on_disk);
       converted = false;
     } else if (gone) {
@@ -553,9 +556,7 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
   }
   const std::optional<struct stat> before = StatOf(path);
 
-  RoundEnd end =
-      RunEditorNoting(path, round.editor_command.empty() ? EditorCommand() : round.editor_command,
-                      round.editing_variable, tell, notes);
+  RoundEnd end = RunRoundEditor(round, tell, notes);
 
   const std::optional<struct stat> after = StatOf(path);
   if (!after) return end;  // the editor removed the file: the reader sees no letter
