@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "editor/charset_conversion.h"
 
+#include <array>
 #include <cerrno>
+#include <utility>
 
+#include "console/cp437.h"
 #include "posix/iconv_converter.h"
 
 namespace parrotly::editor {
@@ -57,6 +60,69 @@ Conversion Convert(std::string_view from, std::string_view to, std::string_view 
     ++result.replaced;
   }
   return result;
+}
+
+struct ReplyCodeset::Converters {
+  std::optional<ReplyCharset> charset;
+  std::array<std::string, 8> box_bytes;
+  std::unique_ptr<IconvConverter> from;  // the codeset into UTF-8
+  std::unique_ptr<IconvConverter> to;    // UTF-8 into the codeset
+};
+
+ReplyCodeset::ReplyCodeset(std::string codeset)
+    : codeset_(std::move(codeset)), converters_(std::make_unique<Converters>()) {}
+
+ReplyCodeset::~ReplyCodeset() = default;
+
+const ReplyCharset& ReplyCodeset::charset() {
+  Converters& c = *converters_;
+  if (c.charset) return *c.charset;
+  if (codeset_ == "UTF-8") return c.charset.emplace(kUtf8Charset);
+  ReplyCharset& charset = c.charset.emplace(ReplyCharset{.utf8 = false, .box = std::nullopt});
+  const BoxGlyphs& utf8 = kUtf8DoubleLineBox;
+  const std::array<std::string_view, 8> glyphs = {
+      utf8.top_left,   utf8.top_right, utf8.bottom_left, utf8.bottom_right,
+      utf8.horizontal, utf8.vertical,  utf8.join_left,   utf8.join_right};
+  IconvConverter converter("UTF-8", codeset_);
+  std::array<std::string, 8>& bytes = c.box_bytes;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    std::string_view in = glyphs[i];
+    if (!converter.ok() || converter.Run(in, bytes[i]) != 0 || bytes[i].empty()) return charset;
+  }
+  charset.box =
+      BoxGlyphs{bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
+  return charset;
+}
+
+std::string ReplyCodeset::ToUtf8(std::string_view text) {
+  if (codeset_ == "UTF-8") return std::string(text);
+  if (!converters_->from) converters_->from = std::make_unique<IconvConverter>(codeset_, "UTF-8");
+  IconvConverter& converter = *converters_->from;
+  std::string out;
+  while (!text.empty()) {
+    if (converter.ok() && converter.Run(text, out) == 0) break;
+    out += '?';
+    text.remove_prefix(1);
+  }
+  return out;
+}
+
+TextTarget ReplyCodeset::Target() {
+  if (codeset_ == "UTF-8") return {};
+  TextCharset charset = TextCharset::kOtherBytes;
+  if (codeset_ == "ISO-8859-1") charset = TextCharset::kLatin1;
+  if (codeset_ == "IBM437" || codeset_ == "CP437") charset = TextCharset::kCp437;
+  if (!converters_->to) converters_->to = std::make_unique<IconvConverter>("UTF-8", codeset_);
+  return {.charset = charset,
+          .name = codeset_,
+          .encode = [&to = *converters_->to](char32_t c) -> std::optional<std::string> {
+            std::string utf8;
+            AppendUtf8(utf8, c);
+            std::string_view in = utf8;
+            std::string out;
+            if (!to.ok() || to.Run(in, out) != 0 || out.empty()) return std::nullopt;
+            return out;
+          }};
 }
 
 }  // namespace parrotly::editor

@@ -5,8 +5,12 @@
 // locale's), through the C library's iconv.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "quoting/window_style.h"
+#include "readers/settings_reader.h"
 
 namespace parrotly::editor {
 
@@ -28,5 +32,31 @@ struct Conversion {
 // sign), else '?', and counted.
 Conversion Convert(std::string_view from, std::string_view to, std::string_view bytes,
                    bool replacing);
+
+// A charset by iconv's name as a front end writes its reply in it (the
+// locale's): how the reply is written (UTF-8, or one byte a character with the
+// box characters where the charset has them all), its texts in UTF-8 for the
+// screen, and the target the settings' own texts are put into. Each converter
+// is opened when first needed and kept; it holds the box's bytes, so it stays
+// where it was made.
+class ReplyCodeset {
+ public:
+  explicit ReplyCodeset(std::string codeset);
+  ~ReplyCodeset();
+  ReplyCodeset(const ReplyCodeset&) = delete;
+  ReplyCodeset& operator=(const ReplyCodeset&) = delete;
+
+  const ReplyCharset& charset();
+  // The text in UTF-8; each byte that does not convert shows as '?'.
+  std::string ToUtf8(std::string_view text);
+  // UTF-8 as it is; another charset a character at a time, none for one it
+  // lacks. It uses this object, which must outlive it.
+  TextTarget Target();
+
+ private:
+  struct Converters;
+  std::string codeset_;
+  std::unique_ptr<Converters> converters_;
+};
 
 }  // namespace parrotly::editor

@@ -5,14 +5,21 @@
 #include <optional>
 
 #include "console/string_rules.h"
+#include "editor/marker_block.h"
 #include "quoting/quote_marks.h"
 
 namespace parrotly::mail {
 
 namespace {
 
-constexpr std::string_view kOpening = "@@PARROTLY";
-constexpr std::string_view kClosing = "@@END";
+using editor::FieldOf;
+using editor::IsMarkerLine;
+using editor::kMarkerClosing;
+using editor::kMarkerOpening;
+
+ReplyParse Malformed(std::string_view problem) {
+  return editor::Malformed<ReplyParse>(problem);
+}
 
 struct Field {
   std::string_view key;  // with the space the reader writes after it
@@ -29,28 +36,6 @@ constexpr std::array<Field, 8> kFields{{
     {"@GROUP ", &MarkerFields::group},
     {"@AREA ", &MarkerFields::group},
 }};
-
-// The field a marker line sets; an empty field may lose its trailing space.
-// A value keeps its inner blanks and loses those at its end, which a reader
-// may leave when a name is missing.
-std::optional<std::size_t> FieldOf(std::string_view line, std::string_view& value) {
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    const std::string_view key = kFields[i].key;
-    if (line.starts_with(key)) {
-      value = TrimmedEnd(line.substr(key.size()));
-      return i;
-    }
-    if (TrimmedEnd(line) == key.substr(0, key.size() - 1)) {
-      value = {};
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
-bool IsMarkerLine(std::string_view line, std::string_view marker) {
-  return TrimmedEnd(line) == marker;
-}
 
 // A header field's first line: a name of printable characters other than
 // ':', then ':'.
@@ -93,7 +78,7 @@ std::optional<std::size_t> BelowLeadingSignature(std::string_view bytes, std::si
   bool after_empty = true;
   bool signature_seen = false;
   while (const std::optional<LineAt> line = NextLine(bytes, at, end)) {
-    if (after_empty && IsMarkerLine(line->text, kOpening)) return at;
+    if (after_empty && IsMarkerLine(line->text, kMarkerOpening)) return at;
     if (!line->text.empty()) {
       if (after_empty && signature_seen) return std::nullopt;
       signature_seen = true;
@@ -112,12 +97,12 @@ std::optional<std::size_t> MarkerStart(std::string_view bytes, std::string_view 
   std::size_t at = bytes.size() - WithoutByteOrderMark(bytes).size();
   bool first = true;
   while (const std::optional<LineAt> line = NextLine(bytes, at, end)) {
-    if (first && IsMarkerLine(line->text, kOpening)) return at;
+    if (first && IsMarkerLine(line->text, kMarkerOpening)) return at;
     if (line->text.empty()) {
       if (first) return BelowLeadingSignature(bytes, line->next, end);
       const std::optional<LineAt> after = NextLine(bytes, line->next, end);
       const std::string_view last = bytes.substr(line->next);
-      if (after ? IsMarkerLine(after->text, kOpening) : IsMarkerLine(last, kOpening)) {
+      if (after ? IsMarkerLine(after->text, kMarkerOpening) : IsMarkerLine(last, kMarkerOpening)) {
         return line->next;
       }
       return std::nullopt;
@@ -130,13 +115,6 @@ std::optional<std::size_t> MarkerStart(std::string_view bytes, std::string_view 
     at = line->next;
   }
   return std::nullopt;
-}
-
-ReplyParse Malformed(std::string problem) {
-  ReplyParse parse;
-  parse.status = ReplyParse::Status::kMalformed;
-  parse.problem = std::move(problem);
-  return parse;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -256,9 +234,9 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   for (;;) {
     if (left.empty()) return Malformed("the marker block has no @@END line");
     const std::string_view line = TakeLineAt(left, line_end);
-    if (IsMarkerLine(line, kClosing)) break;
+    if (IsMarkerLine(line, kMarkerClosing)) break;
     std::string_view value;
-    const auto field = FieldOf(line, value);
+    const auto field = FieldOf(line, kFields, true, value);
     if (!field) continue;
     std::string& target = file.fields.*kFields[*field].value;
     if (seen[*field] || (!target.empty() && !value.empty())) {

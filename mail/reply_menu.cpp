@@ -38,9 +38,10 @@ ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
   MessageLines unused;
   QuoteSource quote = QuoteOf(file, unused);
   quote.lines = held;
+  MessageLines& window_rows = reply.window_rows.emplace();
   for (const std::string& row : ReplyWindowRows(quote, charset.utf8, settings)) {
-    if (reply.window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
-    reply.window_rows.push_back(shown(row));
+    if (window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
+    window_rows.push_back(shown(row));
   }
   reply.box = ScreenBox(charset);
   return reply;

@@ -10,21 +10,11 @@
 
 #include "mail/compose.h"
 #include "mail/reply_file.h"
+#include "quoting/style_screen.h"
 #include "run/run_values.h"
 #include "run/settings.h"
 
 namespace parrotly::mail {
-
-// The reply as the screen model shows it: the names, the first 200 quoted
-// lines with their marks, the Window style's first rows as the reply will
-// frame them, and the box the preview draws them in (the reply's charset's
-// box characters, or ASCII where it has none).
-struct ShownReply {
-  Header header;
-  MessageLines lines;
-  MessageLines window_rows;
-  BoxGlyphs box = kDoubleLineBox;
-};
 
 // UTF-8 text as code page 437: a character without a form there, or a byte
 // that starts no UTF-8 character, as '?'; cut to the screen model's longest

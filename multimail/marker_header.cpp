@@ -5,13 +5,16 @@
 #include <optional>
 
 #include "console/string_rules.h"
+#include "editor/marker_block.h"
 
 namespace parrotly::multimail {
 
 namespace {
 
-constexpr std::string_view kOpening = "@@PARROTLY";
-constexpr std::string_view kClosing = "@@END";
+using editor::FieldOf;
+using editor::IsMarkerLine;
+using editor::kMarkerClosing;
+using editor::kMarkerOpening;
 
 struct Field {
   std::string_view key;  // with the space that MultiMail writes after it
@@ -27,41 +30,15 @@ constexpr std::array<Field, 5> kFields{{
     {"@DATE ", &MarkedReply::date, false},
 }};
 
-// The field a marker line sets; an empty field may lose its trailing space.
-std::optional<std::size_t> FieldOf(std::string_view line, std::string_view& value) {
-  for (std::size_t i = 0; i < kFields.size(); ++i) {
-    const std::string_view key = kFields[i].key;
-    if (line.starts_with(key)) {
-      value = line.substr(key.size());
-      return i;
-    }
-    if (line == key.substr(0, key.size() - 1)) {
-      value = {};
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
-// The marker's own lines with the blanks after them dropped: MultiMail keeps
-// the spaces that end a QuoteHead line of the .mmailrc, or stand before a %n.
-bool IsMarkerLine(std::string_view line, std::string_view marker) {
-  const auto end = line.find_last_not_of(" \t");
-  return line.substr(0, end == std::string_view::npos ? 0 : end + 1) == marker;
-}
-
-MarkerParse Malformed(std::string problem) {
-  MarkerParse parse;
-  parse.status = MarkerParse::Status::kMalformed;
-  parse.problem = std::move(problem);
-  return parse;
+MarkerParse Malformed(std::string_view problem) {
+  return editor::Malformed<MarkerParse>(problem);
 }
 
 }  // namespace
 
 MarkerParse ParseMarkedReply(std::string_view bytes) {
   std::vector<std::string> lines = SplitLines(bytes);
-  if (lines.empty() || !IsMarkerLine(lines.front(), kOpening)) return {};
+  if (lines.empty() || !IsMarkerLine(lines.front(), kMarkerOpening)) return {};
   for (const auto& line : lines) {
     if (line.size() > static_cast<std::size_t>(kMaxTextLength)) {
       return Malformed("a line is longer than 32,767 characters");
@@ -74,9 +51,9 @@ MarkerParse ParseMarkedReply(std::string_view bytes) {
   for (;; ++next) {
     if (next == lines.size()) return Malformed("the marker header has no @@END line");
     const std::string& line = lines[next];
-    if (IsMarkerLine(line, kClosing)) break;
+    if (IsMarkerLine(line, kMarkerClosing)) break;
     std::string_view value;
-    const auto field = FieldOf(line, value);
+    const auto field = FieldOf(line, kFields, false, value);
     if (!field) continue;
     if (seen[*field]) {
       return Malformed("the marker header names " + std::string(kFields[*field].key) + "twice");

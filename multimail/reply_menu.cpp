@@ -36,6 +36,21 @@ std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const 
                              ScreenBox(charset), nullptr, settings);
 }
 
+ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
+  MarkedReply shown;
+  shown.from = ScreenText(charset, reply.from);
+  shown.to = ScreenText(charset, reply.to);
+  shown.subject = ScreenText(charset, reply.subject);
+  shown.area = ScreenText(charset, reply.area);
+  shown.date = ScreenText(charset, reply.date);
+  const std::size_t held = std::min(reply.lines.size(), static_cast<std::size_t>(kMaxMessageLines));
+  shown.lines.reserve(held);
+  for (std::size_t i = 0; i < held; ++i) shown.lines.push_back(ScreenText(charset, reply.lines[i]));
+  return ShownReply{.header = HeaderOf(shown),
+                    .lines = std::move(shown.lines),
+                    .box = ScreenBox(ReplyCharsetOf(charset))};
+}
+
 void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines) {
   TextScreen screen(display, keyboard);
   OpenScreen(screen);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "multimail/charset.h"
 #include "multimail/marker_header.h"
+#include "quoting/style_screen.h"
 #include "quoting/window_style.h"
 #include "run/run_values.h"
 #include "run/settings.h"
@@ -25,6 +27,11 @@ namespace parrotly::multimail {
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     const ReplyCharset& charset,
                                     const ReplySettings& settings = {});
+
+// What the screen shows of the reply in MultiMail's charset: its fields and
+// first 200 lines in code page 437 (a Latin-1 character without a form there
+// as '?'), the Window preview in the box the reply will get.
+ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset);
 
 // The reply in the style, with LF ends: the header and the first 200 quoted
 // lines as the one composer (WriteReply) makes them in the charset, then

@@ -105,4 +105,10 @@ std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   return style;
 }
 
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
+                                    const ReplySettings& settings) {
+  return PickStyle(display, keyboard, shown.header, shown.lines, shown.box,
+                   shown.window_rows ? &*shown.window_rows : nullptr, settings);
+}
+
 }  // namespace parrotly

@@ -14,6 +14,19 @@
 
 namespace parrotly {
 
+// What a front end shows of a reader's reply on the classic screen, in code
+// page 437: the names, the first 200 quoted lines with their marks, the box
+// the Window preview draws (the reply's charset's box characters, or ASCII
+// where it has none), and the rows the reply's Window box frames where the
+// front end makes them itself (its reply in another charset than the
+// screen's); without them the preview frames the lines.
+struct ShownReply {
+  Header header;
+  MessageLines lines;
+  std::optional<MessageLines> window_rows = std::nullopt;
+  BoxGlyphs box = kDoubleLineBox;
+};
+
 // The start-up screen every front end shows: the screen cleared, the title
 // box on rows 1 to 6 in light grey on blue, then the working area (rows 7 to
 // 25) cleared in bright white on green, the cursor at its top.
@@ -32,6 +45,8 @@ void CloseScreen(TextScreen& screen);
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
                                     const MessageLines& lines, const BoxGlyphs& box,
                                     const MessageLines* window_rows,
+                                    const ReplySettings& settings = {});
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
                                     const ReplySettings& settings = {});
 
 }  // namespace parrotly

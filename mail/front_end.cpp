@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "mail/front_end.h"
+
+#include "driver/run_settings.h"
+#include "mail/compose.h"
+#include "mail/reply_menu.h"
+
+namespace parrotly::mail {
+
+const editor::FrontEnd::Traits& MailFrontEnd::traits() const {
+  static constexpr Traits kTraits{.program = "parrotly-mail",
+                                  .editing_variable = "PARROTLY_MAIL_EDITING",
+                                  .save_sign = editor::SaveSign::kTimeChanged,
+                                  .tells_not_regular = false,
+                                  .shows_told = false,
+                                  .exits_as_editor = true};
+  return kTraits;
+}
+
+editor::Parsed MailFrontEnd::Parse(std::string_view bytes) {
+  parse_ = ParseReplyFile(bytes);
+  switch (parse_.status) {
+    case ReplyParse::Status::kMarked:
+      return {editor::Parsed::Status::kMarked};
+    case ReplyParse::Status::kMalformed:
+      return {editor::Parsed::Status::kMalformed, parse_.problem};
+    case ReplyParse::Status::kNoMarker:
+      break;
+  }
+  return {};
+}
+
+ShownReply MailFrontEnd::Shown(const ReplySettings& in_reply) {
+  return ShownOnScreen(
+      parse_.file, parse_.names, codeset_.charset(),
+      [&](std::string_view s) { return codeset_.ToUtf8(s); }, in_reply);
+}
+
+ReplySettings MailFrontEnd::OnScreen(const ReplySettings& in_reply) {
+  return WithStyleTexts(
+      in_reply, [&](std::string_view s) { return ScreenText(codeset_.ToUtf8(s)); },
+      TextCharset::kCp437);
+}
+
+void MailFrontEnd::Compose(std::optional<ReplyStyle> style, const ReplySettings& in_reply,
+                           const editor::BytePut& put) {
+  LineSink sink(put, codeset_.charset().utf8, parse_.file.line_end);
+  WriteReplyFile(sink, style, parse_.file, parse_.names, codeset_.charset(), in_reply);
+}
+
+std::string MailFrontEnd::WithoutMenu(const std::string& /*path*/) const {
+  return "the attribution is the ordinary one";
+}
+
+}  // namespace parrotly::mail
