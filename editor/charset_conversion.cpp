@@ -77,8 +77,10 @@ ReplyCodeset::~ReplyCodeset() = default;
 const ReplyCharset& ReplyCodeset::charset() {
   Converters& c = *converters_;
   if (c.charset) return *c.charset;
-  if (codeset_ == "UTF-8") return c.charset.emplace(kUtf8Charset);
-  ReplyCharset& charset = c.charset.emplace(ReplyCharset{.utf8 = false, .box = std::nullopt});
+  // UTF-8, or one byte a character: without every box character the box is
+  // ASCII.
+  c.charset = codeset_ == "UTF-8" ? kUtf8Charset : ReplyCharset{.utf8 = false, .box = std::nullopt};
+  if (c.charset->utf8) return *c.charset;
   const BoxGlyphs& utf8 = kUtf8DoubleLineBox;
   const std::array<std::string_view, 8> glyphs = {
       utf8.top_left,   utf8.top_right, utf8.bottom_left, utf8.bottom_right,
@@ -87,11 +89,13 @@ const ReplyCharset& ReplyCodeset::charset() {
   std::array<std::string, 8>& bytes = c.box_bytes;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     std::string_view in = glyphs[i];
-    if (!converter.ok() || converter.Run(in, bytes[i]) != 0 || bytes[i].empty()) return charset;
+    if (!converter.ok() || converter.Run(in, bytes[i]) != 0 || bytes[i].empty()) {
+      return *c.charset;
+    }
   }
-  charset.box =
+  c.charset->box =
       BoxGlyphs{bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
-  return charset;
+  return *c.charset;
 }
 
 std::string ReplyCodeset::ToUtf8(std::string_view text) {
@@ -109,11 +113,11 @@ std::string ReplyCodeset::ToUtf8(std::string_view text) {
 
 TextTarget ReplyCodeset::Target() {
   if (codeset_ == "UTF-8") return {};
-  TextCharset charset = TextCharset::kOtherBytes;
-  if (codeset_ == "ISO-8859-1") charset = TextCharset::kLatin1;
-  if (codeset_ == "IBM437" || codeset_ == "CP437") charset = TextCharset::kCp437;
+  TextCharset kind = TextCharset::kOtherBytes;
+  if (codeset_ == "ISO-8859-1") kind = TextCharset::kLatin1;
+  if (codeset_ == "IBM437" || codeset_ == "CP437") kind = TextCharset::kCp437;
   if (!converters_->to) converters_->to = std::make_unique<IconvConverter>("UTF-8", codeset_);
-  return {.charset = charset,
+  return {.charset = kind,
           .name = codeset_,
           .encode = [&to = *converters_->to](char32_t c) -> std::optional<std::string> {
             std::string utf8;

@@ -12,6 +12,7 @@ namespace parrotly::editor {
 namespace {
 
 struct Field {
+  // cppcheck-suppress unusedStructMember ; read by FieldOf
   std::string_view key;
 };
 constexpr std::array<Field, 2> kFields{{{"@FROM "}, {"@TO "}}};
