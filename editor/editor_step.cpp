@@ -59,6 +59,8 @@ class Step {
     Round round{.path = path_,
                 .original = original,
                 .on_disk = on_disk,
+                .new_text = {},
+                .make_text = {},
                 .charset = front_end_.Charset(),
                 .save_sign = traits_.save_sign,
                 .editing_variable = std::string(traits_.editing_variable)};

@@ -23,7 +23,7 @@ file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test
 # scripts' tests, which run bash, the code map's, a look at the source tree,
 # and the installed manual's, which runs cmake --install on the POSIX build.
 list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail|editor|scripts)/")
-list(FILTER all_tests EXCLUDE REGEX "/tests/(code_map|installed_manual)_test\.cpp$")
+list(FILTER all_tests EXCLUDE REGEX "/tests/(code_map|installed_manual)_test\\.cpp$")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
   file(STRINGS ${source} posix_includes REGEX
