@@ -136,14 +136,14 @@ int Step::Run() {
   // The reply is written as it is made, never held whole. The reader tells
   // a written reply from one left alone by the file's time: the round gives
   // it the reader's time back when the editor did not save.
-  return Handed(EditRound(original, *bytes, [&](const BytePut& put) {
-    front_end_.Compose(style, in_reply, put);
-  }));
+  return Handed(EditRound(original, *bytes,
+                          [&](const BytePut& put) { front_end_.Compose(style, in_reply, put); }));
 }
 
-// The menu on the alternate screen: the style picked, if any. A stop at the menu (SIGTERM, SIGHUP, SIGQUIT) ends the run once the
-// terminal is back, as it does while the editor runs: the file as the reader
-// wrote it, and no editor on a terminal that may have gone.
+// The menu on the alternate screen: the style picked, if any. A stop at the
+// menu (SIGTERM, SIGHUP, SIGQUIT) ends the run once the terminal is back, as
+// it does while the editor runs: the file as the reader wrote it, and no
+// editor on a terminal that may have gone.
 std::optional<ReplyStyle> Step::Menu(const ReplySettings& in_reply) {
   std::optional<ReplyStyle> style;
   try {
@@ -195,8 +195,7 @@ class PosixStepHost : public StepHost {
                const std::function<void(Display&, Keyboard&)>& show) override {
     // In the alternate screen, as the readers are: their screen comes back
     // afterwards and while the job is stopped.
-    PosixPlatform platform(
-        PosixPlatform::Options{.alternate_screen = true, .program = program});
+    PosixPlatform platform(PosixPlatform::Options{.alternate_screen = true, .program = program});
     show(platform.display(), platform.keyboard());
     return platform.stop_signal();
   }
