@@ -93,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        {std::optional<QuoteStyle>(), std::optional(QuoteStyle::kSimple),
         std::optional(QuoteStyle::kFunny), std::optional(QuoteStyle::kNone),
         std::optional(QuoteStyle::kWindow)}) {
-    const std::string reply = mail::ComposeReply(style, file, parse.names, text);
+    const std::string reply = mail::ComposeReply(style, file, parse.header, text);
     Check(reply.starts_with(file.headers), "the headers were not kept");
     Check(reply.ends_with(rest), "the lines after the quote were not kept");
     if (style != QuoteStyle::kWindow) {
       Check(reply.ends_with(quote + rest), "a quoted line was changed");
-      const mail::ReplyNames& n = parse.names;
+      const parrotly::Header& n = parse.header;
       Check(Count(reply.substr(file.headers.size())) <=
-                Count(quote + rest + n.author + n.addressee + n.subject + n.date),
+                Count(quote + rest + n.FromName + n.ToName + n.Subject + n.Date),
             "the marker was left");
     }
   }
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const parrotly::ReplySettings shaped_by =
         parrotly::SettingsFor(parrotly::ReadSettings(settings, "p.conf").settings, true);
     const std::string reply =
-        mail::ComposeReply(QuoteStyle::kNone, file, parse.names, text, shaped_by);
+        mail::ComposeReply(QuoteStyle::kNone, file, parse.header, text, shaped_by);
     Check(reply.starts_with(file.headers), "shaping changed the headers");
     Check(reply.ends_with(rest), "shaping changed the lines after the quote");
     if (file.line_end != "\n" || reply.size() < file.headers.size() + rest.size()) continue;

@@ -16,15 +16,6 @@ QuoteSource QuoteOf(const MarkedFile& file, MessageLines& held) {
   return quote;
 }
 
-Header HeaderOf(const MarkedFile& file, const ReplyNames& names) {
-  return Header{.ToName = names.addressee,
-                .FromName = names.author,
-                .Subject = names.subject,
-                .Area = file.fields.group,
-                .Date = names.date,
-                .Address = file.fields.address};
-}
-
 namespace {
 
 // The lines of a stretch of the file as they are, each with the sink's line
@@ -39,16 +30,16 @@ void WriteLines(TextOutput& sink, std::string_view text, std::string_view line_e
 }  // namespace
 
 void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
-                    const ReplyNames& names, const ReplyCharset& charset,
+                    const Header& header, const ReplyCharset& charset,
                     const ReplySettings& settings) {
   // The headers keep their own line ends, byte for byte.
   sink.WriteText(file.headers);
   if (style) {
     MessageLines held;
-    WriteReply(sink, *style, HeaderOf(file, names), QuoteOf(file, held), charset, settings);
+    WriteReply(sink, *style, header, QuoteOf(file, held), charset, settings);
   } else {
-    sink.WriteText(names.date.empty() ? names.author + " wrote:"
-                                      : "On " + names.date + ", " + names.author + " wrote:");
+    sink.WriteText(header.Date.empty() ? header.FromName + " wrote:"
+                                       : "On " + header.Date + ", " + header.FromName + " wrote:");
     sink.EndLine();
     WriteLines(sink, file.quote, file.line_end);
   }
@@ -56,10 +47,10 @@ void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const Mar
 }
 
 std::string ComposeReply(std::optional<ReplyStyle> style, const MarkedFile& file,
-                         const ReplyNames& names, const ReplyCharset& charset,
+                         const Header& header, const ReplyCharset& charset,
                          const ReplySettings& settings) {
   StringSink sink(charset.utf8, file.line_end);
-  WriteReplyFile(sink, style, file, names, charset, settings);
+  WriteReplyFile(sink, style, file, header, charset, settings);
   return std::move(sink.text());
 }
 

@@ -23,19 +23,16 @@ QuoteSource QuoteOf(const MarkedFile& file, MessageLines& held);
 // The whole file in the style, written into sink (its lines ended as the sink
 // ends them: with the file's own line_end for the file); none: the
 // ordinary attribution ("On DATE, NAME wrote:", "NAME wrote:" without a date)
-// above the quote as it was. charset: the file's; the sink ends lines as the
+// above the quote as it was. header: who wrote to whom about what
+// (ReplyParse::header). charset: the file's; the sink ends lines as the
 // file does (MarkedFile::line_end).
 void WriteReplyFile(TextOutput& sink, std::optional<ReplyStyle> style, const MarkedFile& file,
-                    const ReplyNames& names, const ReplyCharset& charset,
+                    const Header& header, const ReplyCharset& charset,
                     const ReplySettings& settings = {});
 
 // The same, as one text with the file's own line end.
 std::string ComposeReply(std::optional<ReplyStyle> style, const MarkedFile& file,
-                         const ReplyNames& names, const ReplyCharset& charset,
+                         const Header& header, const ReplyCharset& charset,
                          const ReplySettings& settings = {});
-
-// The fields an own style may name: the author, the addressee, the subject,
-// the group, the date and the author's address.
-Header HeaderOf(const MarkedFile& file, const ReplyNames& names);
 
 }  // namespace parrotly::mail

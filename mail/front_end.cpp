@@ -32,7 +32,7 @@ editor::Parsed MailFrontEnd::Parse(std::string_view bytes) {
 
 ShownReply MailFrontEnd::Shown(const ReplySettings& in_reply) {
   return ShownOnScreen(
-      parse_.file, parse_.names, codeset_.charset(),
+      parse_.file, parse_.header, codeset_.charset(),
       [&](std::string_view s) { return codeset_.ToUtf8(s); }, in_reply);
 }
 
@@ -45,7 +45,7 @@ ReplySettings MailFrontEnd::OnScreen(const ReplySettings& in_reply) {
 void MailFrontEnd::Compose(std::optional<ReplyStyle> style, const ReplySettings& in_reply,
                            const editor::BytePut& put) {
   LineSink sink(put, codeset_.charset().utf8, parse_.file.line_end);
-  WriteReplyFile(sink, style, parse_.file, parse_.names, codeset_.charset(), in_reply);
+  WriteReplyFile(sink, style, parse_.file, parse_.header, codeset_.charset(), in_reply);
 }
 
 std::string MailFrontEnd::WithoutMenu(const std::string& /*path*/) const {

@@ -21,6 +21,18 @@ ReplyParse Malformed(std::string_view problem) {
   return editor::Malformed<ReplyParse>(problem);
 }
 
+// The marker block's lines as the reader wrote them, one a field; the
+// header is made of them and the reader's headers (NamesOf).
+struct MarkerFields {
+  std::string from;
+  std::string address;
+  std::string to;
+  std::string subject;
+  std::string reply_subject;
+  std::string date;
+  std::string group;
+};
+
 struct Field {
   std::string_view key;  // with the space the reader writes after it
   std::string MarkerFields::*value;
@@ -197,26 +209,30 @@ std::string DisplayName(std::string_view field) {
   return std::string(field);
 }
 
-ReplyNames NamesOf(const MarkedFile& file) {
-  const MarkerFields& f = file.fields;
-  ReplyNames names;
-  names.author = !f.from.empty()      ? f.from
-                 : !f.address.empty() ? f.address
-                                      : DisplayName(HeaderValue(file.headers, "To"));
+namespace {
+
+// Who wrote to whom about what (ReplyParse::header), from the marker's
+// fields and the reader's headers.
+Header NamesOf(const MarkerFields& f, std::string_view headers) {
+  Header header{.Area = f.group, .Date = f.date, .Address = f.address};
+  header.FromName = !f.from.empty()      ? f.from
+                    : !f.address.empty() ? f.address
+                                         : DisplayName(HeaderValue(headers, "To"));
   if (!f.to.empty()) {
-    names.addressee = f.to;
-  } else if (const std::string groups = HeaderValue(file.headers, "Newsgroups"); !groups.empty()) {
-    names.addressee = !f.group.empty() ? f.group : groups;
+    header.ToName = f.to;
+  } else if (const std::string groups = HeaderValue(headers, "Newsgroups"); !groups.empty()) {
+    header.ToName = !f.group.empty() ? f.group : groups;
   } else {
-    names.addressee = DisplayName(HeaderValue(file.headers, "From"));
+    header.ToName = DisplayName(HeaderValue(headers, "From"));
   }
-  names.subject = !f.subject.empty() ? f.subject
-                  : !f.reply_subject.empty()
-                      ? std::string(WithoutReplyMarks(f.reply_subject))
-                      : std::string(WithoutReplyMarks(HeaderValue(file.headers, "Subject")));
-  names.date = f.date;
-  return names;
+  header.Subject = !f.subject.empty() ? f.subject
+                   : !f.reply_subject.empty()
+                       ? std::string(WithoutReplyMarks(f.reply_subject))
+                       : std::string(WithoutReplyMarks(HeaderValue(headers, "Subject")));
+  return header;
 }
+
+}  // namespace
 
 ReplyParse ParseReplyFile(std::string_view bytes) {
   const std::string_view line_end = LineEndOf(bytes);
@@ -230,6 +246,7 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   std::string_view left = bytes.substr(*start);
   TakeLineAt(left, line_end);  // @@PARROTLY
 
+  MarkerFields fields;
   std::array<bool, kFields.size()> seen{};
   for (;;) {
     if (left.empty()) return Malformed("the marker block has no @@END line");
@@ -238,7 +255,7 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
     std::string_view value;
     const auto field = FieldOf(line, kFields, true, value);
     if (!field) continue;
-    std::string& target = file.fields.*kFields[*field].value;
+    std::string& target = fields.*kFields[*field].value;
     if (seen[*field] || (!target.empty() && !value.empty())) {
       return Malformed("the marker block names " + std::string(TrimmedEnd(kFields[*field].key)) +
                        " twice");
@@ -269,7 +286,7 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   file.quote = quote_start.substr(0, quote_start.size() - left.size());
   file.rest = left;
 
-  parse.names = NamesOf(file);
+  parse.header = NamesOf(fields, file.headers);
   parse.status = ReplyParse::Status::kMarked;
   return parse;
 }

@@ -28,32 +28,14 @@
 #include <vector>
 
 #include "console/text_lines.h"
+#include "run/run_values.h"
 
 namespace parrotly::mail {
-
-struct MarkerFields {
-  std::string from;
-  std::string address;
-  std::string to;
-  std::string subject;
-  std::string reply_subject;
-  std::string date;
-  std::string group;
-};
-
-// What the styles name, taken from the marker and the headers.
-struct ReplyNames {
-  std::string author;     // the display name, else the address
-  std::string addressee;  // whom the original was written to
-  std::string subject;    // as the original had it
-  std::string date;       // as the reader wrote it; may be empty
-};
 
 struct MarkedFile {
   // The bytes before the marker, byte for byte: the header block and its
   // empty line, alpine's empty lines and signature, or nothing.
   std::string headers;
-  MarkerFields fields;
   // The reader's quote mark ("> ", " JR> ", "|> "), the first unit of the
   // first line after the marker (OuterMark); empty when that line has none.
   std::string mark;
@@ -73,12 +55,20 @@ struct MarkedFile {
 struct ReplyParse {
   enum class Status {
     kNoMarker,   // a new message, a forward, a re-edit: the file stays as it is
-    kMarked,     // file and names hold the reply
+    kMarked,     // file and header hold the reply
     kMalformed,  // the marker is there but cannot be used; problem says why
   };
   Status status = Status::kNoMarker;
   MarkedFile file;
-  ReplyNames names;
+  // Who wrote to whom about what, from the marker and the reader's headers.
+  // FromName: @FROM, else @ADDR, else the display name of the reply's To:
+  // header. ToName: @TO; else, for a followup (a Newsgroups: header), @GROUP
+  // or the groups; else the name in the reply's From: header, since the
+  // original was sent to whoever answers it. Subject: @SUBJ, else @REPLYSUBJ
+  // or the reply's Subject: header without the "Re:" the reader put before
+  // it. Date (as the reader wrote it), Area (@GROUP or @AREA) and Address
+  // (@ADDR) as the marker gives them; each may be empty.
+  Header header;
   std::string problem;
 };
 
@@ -91,13 +81,6 @@ struct ReplyParse {
 ReplyParse ParseReplyFile(std::string_view bytes);
 // A text that ends with the call would leave the views dangling.
 ReplyParse ParseReplyFile(std::string&& bytes) = delete;
-
-// The names the styles take. The author: @FROM, else @ADDR, else the reply's
-// To: header. The addressee: @TO; else, for a followup (a Newsgroups: header),
-// the group; else the name in the reply's From: header, since the original
-// was sent to whoever answers it. The subject: @SUBJ, else @REPLYSUBJ or
-// the reply's Subject: header without the "Re:" the reader put before it.
-ReplyNames NamesOf(const MarkedFile& file);
 
 // The display name of an address field ("Name <a@b>", "\"Name\" <a@b>",
 // "a@b (Name)", "a@b"): the name, else the address; the first address only.

@@ -14,13 +14,11 @@ std::string ScreenText(std::string_view utf8) {
   return Cp437FromUtf8(utf8, kMaxTextLength);
 }
 
-ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
-                         const ReplyCharset& charset,
+ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings) {
   const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
   ShownReply reply;
-  const Header header = HeaderOf(file, names);
   reply.header = Header{.ToName = shown(header.ToName),
                         .FromName = shown(header.FromName),
                         .Subject = shown(header.Subject),

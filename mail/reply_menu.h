@@ -24,8 +24,7 @@ std::string ScreenText(std::string_view utf8);
 // What the screen shows of the file; to_utf8 puts a text of the file's
 // charset into UTF-8. settings: the Window rows are those of the quote
 // shaped for the box.
-ShownReply ShownOnScreen(const MarkedFile& file, const ReplyNames& names,
-                         const ReplyCharset& charset,
+ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings = {});
 

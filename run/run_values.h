@@ -20,7 +20,9 @@ struct ConfigNames {
   std::string ReplyFile{};
 };
 
-// Lines 2 to 4 of Header.Dat; its first line is read and not kept.
+// Who wrote to whom about what, for every program: lines 2 to 4 of
+// Header.Dat (its first line is read and not kept), or what a front end's
+// marker and its reader's headers give.
 struct Header {
   std::string ToName{};
   std::string FromName{};

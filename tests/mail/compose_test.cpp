@@ -51,7 +51,7 @@ std::string Compose(std::optional<QuoteStyle> style, const std::string& file,
                     const ReplyCharset& text = kUtf8Charset) {
   const ReplyParse parse = ParseReplyFile(file);
   EXPECT_EQ(parse.status, ReplyParse::Status::kMarked);
-  return ComposeReply(style, parse.file, parse.names, text);
+  return ComposeReply(style, parse.file, parse.header, text);
 }
 
 TEST(MailCompose, EachStyleGoesWhereTheMarkerWas) {
@@ -190,17 +190,17 @@ TEST(MailCompose, WithSettings) {
   const ReplyParse parse = ParseReplyFile(file);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
 
-  EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), parse.file, parse.names, kUtf8Charset, settings),
+  EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), parse.file, parse.header, kUtf8Charset, settings),
             kHeaders +
                 "Jos\xc3\xa9 (JR) <jose@example.org> on Tue, Dec 03, 2024 in :\n"
                 "> The caf\xc3\xa9 sells seeds\n> and more seeds.\n" +
                 kSignature);
-  EXPECT_EQ(ComposeReply(QuoteStyle::kWindow, parse.file, parse.names, kUtf8Charset, settings),
+  EXPECT_EQ(ComposeReply(QuoteStyle::kWindow, parse.file, parse.header, kUtf8Charset, settings),
             kHeaders + Top("Jos\xc3\xa9 Ram\xc3\xadrez", 12) +
                 Row("The caf\xc3\xa9 sells seeds", 20) + Row("and more seeds.") + Bottom() +
                 kSignature);
   // No style picked: the ordinary attribution over the quote as it was.
-  EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.names, kUtf8Charset, settings),
+  EXPECT_EQ(ComposeReply(std::nullopt, parse.file, parse.header, kUtf8Charset, settings),
             Compose(std::nullopt, kHeaders + kMarker + quote + kSignature));
 }
 
@@ -226,7 +226,7 @@ TEST(MailCompose, TheUsersOwnLinesBelowTheQuoteAreNeverTouched) {
       const ReplyParse parse = ParseReplyFile(file);
       ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
       EXPECT_EQ(parse.file.mark, m);
-      const std::string reply = ComposeReply(QuoteStyle::kNone, parse.file, parse.names,
+      const std::string reply = ComposeReply(QuoteStyle::kNone, parse.file, parse.header,
                                              kUtf8Charset, SettingsFor(read.settings, true));
       ASSERT_TRUE(reply.starts_with(kHeaders));
       ASSERT_TRUE(reply.ends_with(own)) << reply;

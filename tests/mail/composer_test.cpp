@@ -75,9 +75,7 @@ std::string ReplyOf(Program program, QuoteStyle style, const std::string& author
   mail::MarkedFile file;
   file.mark = "> ";
   file.quote = text;
-  mail::ReplyNames names;
-  names.author = author;
-  return mail::ComposeReply(style, file, names, charset, settings);
+  return mail::ComposeReply(style, file, Header{.FromName = author}, charset, settings);
 }
 
 // The column (from 1) of the last character of a line as a terminal shows

@@ -110,7 +110,13 @@ struct Case {
   const char* name;
   std::string file;
   std::string headers;
-  ReplyNames names;
+  // FromName, ToName, Subject, Date: the names the styles take.
+  struct Names {
+    std::string author;
+    std::string addressee;
+    std::string subject;
+    std::string date;
+  } names;
   std::vector<std::string> quoted;
   std::vector<std::string> rest = {};
   std::string mark = "> ";
@@ -210,10 +216,10 @@ TEST(MailReplyFile, ReadsEachReadersShape) {
     const ReplyParse parse = ParseReplyFile(c.file);
     ASSERT_EQ(parse.status, ReplyParse::Status::kMarked) << parse.problem;
     EXPECT_EQ(parse.file.headers, c.headers);
-    EXPECT_EQ(parse.names.author, c.names.author);
-    EXPECT_EQ(parse.names.addressee, c.names.addressee);
-    EXPECT_EQ(parse.names.subject, c.names.subject);
-    EXPECT_EQ(parse.names.date, c.names.date);
+    EXPECT_EQ(parse.header.FromName, c.names.author);
+    EXPECT_EQ(parse.header.ToName, c.names.addressee);
+    EXPECT_EQ(parse.header.Subject, c.names.subject);
+    EXPECT_EQ(parse.header.Date, c.names.date);
     EXPECT_EQ(parse.file.mark, c.mark);
     EXPECT_EQ(SplitLines(parse.file.quote), c.quoted);
     EXPECT_EQ(SplitLines(parse.file.rest), c.rest);
@@ -277,9 +283,9 @@ TEST(MailReplyFile, SeesTheMarkerThroughEveryLineEndAndAByteOrderMark) {
     ASSERT_EQ(parse.status, ReplyParse::Status::kMarked) << parse.problem;
     EXPECT_EQ(parse.file.headers, c.headers);
     EXPECT_EQ(parse.file.line_end, c.line_end);
-    EXPECT_EQ(parse.names.author, "Joe");
-    EXPECT_EQ(parse.names.subject, "Tea");
-    EXPECT_EQ(parse.names.addressee, c.addressee);
+    EXPECT_EQ(parse.header.FromName, "Joe");
+    EXPECT_EQ(parse.header.Subject, "Tea");
+    EXPECT_EQ(parse.header.ToName, c.addressee);
     EXPECT_EQ(SplitLinesAt(parse.file.quote, c.line_end), c.quoted);
     EXPECT_EQ(SplitLinesAt(parse.file.rest, c.line_end), c.rest);
   }
@@ -290,10 +296,10 @@ TEST(MailReplyFile, KeepsTheOriginalSubjectAsItWas) {
   // reader put before the reply's subject goes.
   EXPECT_EQ(
       ParseReplyFile(std::string_view("@@PARROTLY\n@SUBJ Re: Tea\n@REPLYSUBJ Re: Tea\n@@END\n"))
-          .names.subject,
+          .header.Subject,
       "Re: Tea");
   EXPECT_EQ(
-      ParseReplyFile(std::string_view("@@PARROTLY\n@REPLYSUBJ Re: Tea\n@@END\n")).names.subject,
+      ParseReplyFile(std::string_view("@@PARROTLY\n@REPLYSUBJ Re: Tea\n@@END\n")).header.Subject,
       "Tea");
 }
 

@@ -34,7 +34,7 @@ TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
       std::string(80, 'x') + "\n";
   const ReplyParse parse = ParseReplyFile(file);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
-  const ShownReply shown = ShownOnScreen(parse.file, parse.names, kUtf8Charset,
+  const ShownReply shown = ShownOnScreen(parse.file, parse.header, kUtf8Charset,
                                          [](std::string_view s) { return std::string(s); });
   EXPECT_EQ(shown.header.FromName, "Jos\x82");
   EXPECT_EQ(shown.header.ToName, "Marta");
@@ -44,7 +44,7 @@ TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
   EXPECT_EQ(shown.box.vertical, kDoubleLineBox.vertical);
   // A charset without box characters: the preview's box is ASCII too.
   const ReplyCharset no_box{.utf8 = true, .box = std::nullopt};
-  EXPECT_EQ(ShownOnScreen(parse.file, parse.names, no_box,
+  EXPECT_EQ(ShownOnScreen(parse.file, parse.header, no_box,
                           [](std::string_view s) { return std::string(s); })
                 .box.vertical,
             kAsciiBox.vertical);
