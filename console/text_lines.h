@@ -4,6 +4,7 @@
 // A text as lines with LF ends, as the readers' files for the front ends
 // hold it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // The first line of such a text (not empty), as SplitLines reads it, taken
 // off the text: the lines read in place, one at a time.
 std::string_view TakeLine(std::string_view& bytes);
+
+// The first count lines of such a text, as the stretch of it that holds
+// them (their ends included); rest: the text after them.
+std::string_view FirstLines(std::string_view bytes, std::size_t count, std::string_view& rest);
 
 // The lines joined with a LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/text_lines.h"
 #include "fuzz/fuzz_support.h"
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
@@ -61,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       style, parse.reply,
       mm::ReplyCharsetOf(box_characters ? mm::MailCharset::kCp437 : mm::MailCharset::kLatin1));
   const auto lines = parrotly::SplitLines(reply);
+  const auto quoted = parrotly::SplitLines(parse.reply.quote);
   Check(reply.empty() || reply.back() == '\n', "the reply does not end in a line end");
-  Check(lines.size() == FramingLines(style) + parse.reply.lines.size(),
-        "the reply lost or gained a line");
+  Check(lines.size() == FramingLines(style) + quoted.size(), "the reply lost or gained a line");
   // Lines past the 200th follow byte for byte, each with a LF after it (read
   // back, a CR that ends the file's last line would pass for a line end).
   std::string kept;
-  for (std::size_t i = parrotly::kMaxMessageLines; i < parse.reply.lines.size(); ++i) {
-    kept += parse.reply.lines[i] + "\n";
+  for (std::size_t i = parrotly::kMaxMessageLines; i < quoted.size(); ++i) {
+    kept += quoted[i] + "\n";
   }
   Check(reply.ends_with(kept), "a line past the 200th was changed");
   return 0;

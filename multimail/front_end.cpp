@@ -2,6 +2,7 @@
 #include "multimail/front_end.h"
 
 #include "console/cp437.h"
+#include "console/text_output.h"
 #include "driver/run_settings.h"
 #include "multimail/reply_menu.h"
 
@@ -30,7 +31,7 @@ std::optional<editor::CharsetPolicy> MultiMailFrontEnd::Charset() const {
 }
 
 editor::Parsed MultiMailFrontEnd::Parse(std::string_view bytes) {
-  bytes_ = std::string(bytes);
+  bytes_ = bytes;
   parse_ = ParseMarkedReply(bytes);
   switch (parse_.status) {
     case MarkerParse::Status::kMarked:
@@ -64,8 +65,9 @@ void MultiMailFrontEnd::Compose(std::optional<ReplyStyle> style, const ReplySett
     put(bytes_);
     return;
   }
-  put(ComposeReply(*style, parse_.reply, ReplyCharsetOf(charset_.value_or(MailCharset::kLatin1)),
-                   in_reply));
+  const ReplyCharset charset = ReplyCharsetOf(charset_.value_or(MailCharset::kLatin1));
+  LineSink sink(put, charset.utf8);
+  WriteReplyFile(sink, *style, parse_.reply, charset, in_reply);
 }
 
 std::string MultiMailFrontEnd::WithoutMenu(const std::string& path) const {

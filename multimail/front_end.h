@@ -42,7 +42,7 @@ class MultiMailFrontEnd : public editor::FrontEnd {
   std::optional<MailCharset> charset_;
   std::string named_;
   std::string locale_;
-  std::string bytes_;
+  std::string_view bytes_;  // the file's, which the step keeps
   MarkerParse parse_;
 };
 

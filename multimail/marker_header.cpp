@@ -18,16 +18,16 @@ using editor::kMarkerOpening;
 
 struct Field {
   std::string_view key;  // with the space that MultiMail writes after it
-  std::string MarkedReply::*value;
+  std::string Header::*value;
   bool needed;
 };
 
 constexpr std::array<Field, 5> kFields{{
-    {"@FROM ", &MarkedReply::from, true},
-    {"@TO ", &MarkedReply::to, true},
-    {"@SUBJ ", &MarkedReply::subject, true},
-    {"@AREA ", &MarkedReply::area, false},
-    {"@DATE ", &MarkedReply::date, false},
+    {"@FROM ", &Header::FromName, true},
+    {"@TO ", &Header::ToName, true},
+    {"@SUBJ ", &Header::Subject, true},
+    {"@AREA ", &Header::Area, false},
+    {"@DATE ", &Header::Date, false},
 }};
 
 MarkerParse Malformed(std::string_view problem) {
@@ -37,20 +37,19 @@ MarkerParse Malformed(std::string_view problem) {
 }  // namespace
 
 MarkerParse ParseMarkedReply(std::string_view bytes) {
-  std::vector<std::string> lines = SplitLines(bytes);
-  if (lines.empty() || !IsMarkerLine(lines.front(), kMarkerOpening)) return {};
-  for (const auto& line : lines) {
-    if (line.size() > static_cast<std::size_t>(kMaxTextLength)) {
+  std::string_view rest = bytes;
+  if (rest.empty() || !IsMarkerLine(TakeLine(rest), kMarkerOpening)) return {};
+  for (std::string_view lines = bytes; !lines.empty();) {
+    if (TakeLine(lines).size() > static_cast<std::size_t>(kMaxTextLength)) {
       return Malformed("a line is longer than 32,767 characters");
     }
   }
 
   MarkerParse parse;
   std::array<bool, kFields.size()> seen{};
-  std::size_t next = 1;
-  for (;; ++next) {
-    if (next == lines.size()) return Malformed("the marker header has no @@END line");
-    const std::string& line = lines[next];
+  for (;;) {
+    if (rest.empty()) return Malformed("the marker header has no @@END line");
+    const std::string_view line = TakeLine(rest);
     if (IsMarkerLine(line, kMarkerClosing)) break;
     std::string_view value;
     const auto field = FieldOf(line, kFields, false, value);
@@ -59,7 +58,7 @@ MarkerParse ParseMarkedReply(std::string_view bytes) {
       return Malformed("the marker header names " + std::string(kFields[*field].key) + "twice");
     }
     seen[*field] = true;
-    parse.reply.*kFields[*field].value = std::string(value);
+    parse.reply.header.*kFields[*field].value = std::string(value);
   }
   std::string missing;
   for (std::size_t i = 0; i < kFields.size(); ++i) {
@@ -70,11 +69,9 @@ MarkerParse ParseMarkedReply(std::string_view bytes) {
   }
   if (!missing.empty()) return Malformed("the marker header lacks " + missing);
 
-  ++next;  // past @@END
-  if (next < lines.size() && lines[next].empty()) ++next;
-  parse.reply.lines.assign(
-      std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(next)),
-      std::make_move_iterator(lines.end()));
+  // MultiMail's empty line after @@END is no quoted line.
+  if (std::string_view after = rest; !after.empty() && TakeLine(after).empty()) rest = after;
+  parse.reply.quote = rest;
   parse.status = MarkerParse::Status::kMarked;
   return parse;
 }

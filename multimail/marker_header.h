@@ -6,24 +6,22 @@
 // "@@PARROTLY%n@FROM %f%n@TO %t%n@SUBJ %s%n@AREA %a%n@DATE %d%n@@END" into one field a
 // line, then writes an empty line and the quoted lines.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/text_lines.h"
+#include "run/run_values.h"
 
 namespace parrotly::multimail {
 
 struct MarkedReply {
-  std::string from;
-  std::string to;
-  std::string subject;
-  std::string area;
-  // Every quoted line, marks included, as MultiMail wrote it.
-  std::vector<std::string> lines;
-  // The original's date, as MultiMail writes it (@DATE, optional).
-  std::string date{};
+  // Who wrote to whom: @FROM, @TO, @SUBJ, @AREA and the original's date
+  // (@DATE, optional) as MultiMail writes them.
+  Header header;
+  // Every quoted line, marks included, as MultiMail wrote it: the file's
+  // bytes after the marker and its empty line, read in place (lines end at
+  // LF, a CR before it dropped), so a reply of any size is held once.
+  std::string_view quote;
 };
 
 struct MarkerParse {
@@ -43,7 +41,10 @@ struct MarkerParse {
 // are needed once each; "@AREA " may be missing (no style shows it); other "@"
 // lines are passed over, so a QuoteHead with more fields still works. "@@END"
 // (blanks after it allowed) closes the marker; one empty line after it is
-// MultiMail's own separator and is not quoted text.
+// MultiMail's own separator and is not quoted text. The quote is a view of
+// bytes, which the caller keeps.
 MarkerParse ParseMarkedReply(std::string_view bytes);
+// A text that ends with the call would leave the quote dangling.
+MarkerParse ParseMarkedReply(std::string&& bytes) = delete;
 
 }  // namespace parrotly::multimail

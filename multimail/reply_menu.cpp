@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "multimail/reply_menu.h"
 
-#include <algorithm>
-#include <span>
-
 #include "console/dos_look.h"
 #include "console/failure.h"
+#include "console/text_lines.h"
 #include "console/text_output.h"
 #include "quoting/reply_writer.h"
 #include "quoting/style_screen.h"
@@ -14,41 +12,37 @@ namespace parrotly::multimail {
 
 namespace {
 
-Header HeaderOf(const MarkedReply& reply) {
-  return Header{.ToName = reply.to,
-                .FromName = reply.from,
-                .Subject = reply.subject,
-                .Area = reply.area,
-                .Date = reply.date};
-}
-
-// The lines the model holds: the first 200.
-MessageLines HeldLines(const MarkedReply& reply) {
-  const std::size_t held = std::min(reply.lines.size(), static_cast<std::size_t>(kMaxMessageLines));
-  return MessageLines(reply.lines.begin(), reply.lines.begin() + static_cast<std::ptrdiff_t>(held));
+// The quote's lines the model holds: the first 200, and the rest after them.
+std::string_view HeldQuote(const MarkedReply& reply, std::string_view& rest) {
+  return FirstLines(reply.quote, static_cast<std::size_t>(kMaxMessageLines), rest);
 }
 
 }  // namespace
 
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     const ReplyCharset& charset, const ReplySettings& settings) {
-  return parrotly::PickStyle(display, keyboard, HeaderOf(shown), HeldLines(shown),
+  std::string_view rest;
+  return parrotly::PickStyle(display, keyboard, shown.header, SplitLines(HeldQuote(shown, rest)),
                              ScreenBox(charset), nullptr, settings);
 }
 
 ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
-  MarkedReply shown;
-  shown.from = ScreenText(charset, reply.from);
-  shown.to = ScreenText(charset, reply.to);
-  shown.subject = ScreenText(charset, reply.subject);
-  shown.area = ScreenText(charset, reply.area);
-  shown.date = ScreenText(charset, reply.date);
-  const std::size_t held = std::min(reply.lines.size(), static_cast<std::size_t>(kMaxMessageLines));
-  shown.lines.reserve(held);
-  for (std::size_t i = 0; i < held; ++i) shown.lines.push_back(ScreenText(charset, reply.lines[i]));
-  return ShownReply{.header = HeaderOf(shown),
-                    .lines = std::move(shown.lines),
+  const auto shown = [charset](std::string_view text) { return ScreenText(charset, text); };
+  const Header& header = reply.header;
+  ShownReply screen{.header = Header{.ToName = shown(header.ToName),
+                                     .FromName = shown(header.FromName),
+                                     .Subject = shown(header.Subject),
+                                     .Area = shown(header.Area),
+                                     .Date = shown(header.Date)},
+                    .lines = {},
                     .box = ScreenBox(ReplyCharsetOf(charset))};
+  // What the screen shows comes of the first 200 lines, however long the
+  // file.
+  std::string_view rest;
+  for (std::string_view held = HeldQuote(reply, rest); !held.empty();) {
+    screen.lines.push_back(shown(TakeLine(held)));
+  }
+  return screen;
 }
 
 void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::string>& lines) {
@@ -71,17 +65,21 @@ void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::strin
   screen.Present();
 }
 
-std::string ComposeReply(ReplyStyle style, const MarkedReply& reply, const ReplyCharset& charset,
-                         const ReplySettings& settings) {
-  const std::span<const std::string> lines = reply.lines;
-  const std::size_t held = std::min(lines.size(), static_cast<std::size_t>(kMaxMessageLines));
-  StringSink sink(charset.utf8);
-  WriteReply(sink, style, HeaderOf(reply), QuoteSource{.lines = lines.first(held)}, charset,
+void WriteReplyFile(TextOutput& sink, ReplyStyle style, const MarkedReply& reply,
+                    const ReplyCharset& charset, const ReplySettings& settings) {
+  std::string_view rest;
+  WriteReply(sink, style, reply.header, QuoteSource{.text = HeldQuote(reply, rest)}, charset,
              settings);
-  for (const std::string& line : lines.subspan(held)) {
-    sink.WriteText(line);
+  while (!rest.empty()) {
+    sink.WriteText(TakeLine(rest));
     sink.EndLine();
   }
+}
+
+std::string ComposeReply(ReplyStyle style, const MarkedReply& reply, const ReplyCharset& charset,
+                         const ReplySettings& settings) {
+  StringSink sink(charset.utf8);
+  WriteReplyFile(sink, style, reply, charset, settings);
   return std::move(sink.text());
 }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 // The classic program's menus, preview and reply writer, run on a MultiMail
-// reply: the style picked on the screen, then the reply made in memory.
+// reply: the style picked on the screen, then the reply made as it is written.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/text_output.h"
 #include "console/text_screen.h"
 #include "multimail/charset.h"
 #include "multimail/marker_header.h"
@@ -33,11 +34,16 @@ std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const 
 // as '?'), the Window preview in the box the reply will get.
 ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset);
 
-// The reply in the style, with LF ends: the header and the first 200 quoted
-// lines as the one composer (WriteReply) makes them in the charset, then
-// every line after the 200th as it is. The bytes of the fields and lines pass
-// through unchanged. settings: the user's, their texts in the reply's
-// charset; the 200 lines are shaped as the settings say.
+// The reply in the style, written into sink as it is made (LF ends): the
+// header and the first 200 quoted lines as the one composer (WriteReply)
+// makes them in the charset, then every line after the 200th as it is. The
+// bytes of the fields and lines pass through unchanged. settings: the
+// user's, their texts in the reply's charset; the 200 lines are shaped as the
+// settings say.
+void WriteReplyFile(TextOutput& sink, ReplyStyle style, const MarkedReply& reply,
+                    const ReplyCharset& charset, const ReplySettings& settings = {});
+
+// The same, as one text.
 std::string ComposeReply(ReplyStyle style, const MarkedReply& reply, const ReplyCharset& charset,
                          const ReplySettings& settings = {});
 

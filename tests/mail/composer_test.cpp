@@ -62,9 +62,8 @@ std::string ReplyOf(Program program, QuoteStyle style, const std::string& author
       return text;
     }
     case Program::kMultiMail: {
-      multimail::MarkedReply reply;
-      reply.from = author;
-      reply.lines = quote;
+      const std::string text = JoinLines(quote);
+      const multimail::MarkedReply reply{.header = Header{.FromName = author}, .quote = text};
       return multimail::ComposeReply(
           style, reply, multimail::ReplyCharsetOf(multimail::MailCharset::kCp437), settings);
     }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parrotly::multimail {
 namespace {
 
 using Status = MarkerParse::Status;
+using namespace std::string_view_literals;
 
 // The file as MultiMail 0.52 writes it for the QuoteHead of the examples.
 constexpr std::string_view kMarked =
@@ -19,12 +21,14 @@ constexpr std::string_view kMarked =
 TEST(MarkerHeader, TakesTheFieldsAndTheQuotedLinesAsTheyAre) {
   const MarkerParse parse = ParseMarkedReply(kMarked);
   ASSERT_EQ(parse.status, Status::kMarked) << parse.problem;
-  EXPECT_EQ(parse.reply.from, "JOE RAMIREZ");
-  EXPECT_EQ(parse.reply.to, "MARTA LINDQVIST");
-  EXPECT_EQ(parse.reply.subject, "Feeding wild parrots");
-  EXPECT_EQ(parse.reply.area, "Main Board");
-  EXPECT_EQ(parse.reply.lines,
+  EXPECT_EQ(parse.reply.header.FromName, "JOE RAMIREZ");
+  EXPECT_EQ(parse.reply.header.ToName, "MARTA LINDQVIST");
+  EXPECT_EQ(parse.reply.header.Subject, "Feeding wild parrots");
+  EXPECT_EQ(parse.reply.header.Area, "Main Board");
+  EXPECT_EQ(SplitLines(parse.reply.quote),
             (std::vector<std::string>{" JR> Hi Marta,", "", " JR> The caf\xe9 sells them."}));
+  // Read in place: the quote is the file's own bytes, not a copy of them.
+  EXPECT_EQ(parse.reply.quote.data(), kMarked.data() + kMarked.find(" JR> Hi"));
 }
 
 TEST(MarkerHeader, Cases) {
@@ -98,25 +102,26 @@ TEST(MarkerHeader, Cases) {
       EXPECT_FALSE(parse.problem.empty());
     }
     if (c.status != Status::kMarked) continue;
-    EXPECT_EQ(parse.reply.lines, c.lines);
-    EXPECT_EQ(parse.reply.from, c.from);
-    EXPECT_EQ(parse.reply.subject, c.subject);
-    EXPECT_EQ(parse.reply.area, c.area);
+    EXPECT_EQ(SplitLines(parse.reply.quote), c.lines);
+    EXPECT_EQ(parse.reply.header.FromName, c.from);
+    EXPECT_EQ(parse.reply.header.Subject, c.subject);
+    EXPECT_EQ(parse.reply.header.Area, c.area);
   }
 }
 
 TEST(MarkerHeader, ProblemsNameWhatIsWrong) {
-  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@TO B\n@@END\n").problem,
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@TO B\n@@END\n"sv).problem,
             "the marker header lacks @FROM, @SUBJ");
-  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n").problem,
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n"sv).problem,
             "the marker header has no @@END line");
 }
 
 TEST(ParseMarkedReply, TheDateForOwnStyles) {
-  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@DATE 12-20-26 10:00\n@@END\n")
-                .reply.date,
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@DATE 12-20-26 10:00\n@@END\n"sv)
+                .reply.header.Date,
             "12-20-26 10:00");
-  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n").reply.date, "");
+  EXPECT_EQ(ParseMarkedReply("@@PARROTLY\n@FROM A\n@TO B\n@SUBJ S\n@@END\n"sv).reply.header.Date,
+            "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/text_files.h"
+#include "console/text_lines.h"
 #include "multimail/charset.h"
 #include "quoting/reply_writer.h"
 #include "readers/settings_reader.h"
@@ -27,12 +28,8 @@ ReplyCharset Charset(bool box_characters) {
 }
 
 MarkedReply Reply() {
-  MarkedReply reply;
-  reply.from = "Ann";
-  reply.to = "Bob";
-  reply.subject = "Tea";
-  reply.lines = {" AB> 1. Hello", "", " AB> a\rb"};
-  return reply;
+  return MarkedReply{.header = Header{.ToName = "Bob", .FromName = "Ann", .Subject = "Tea"},
+                     .quote = " AB> 1. Hello\n\n AB> a\rb\n"};
 }
 
 std::string RowText(const Frame& frame, int row) {
@@ -87,10 +84,12 @@ TEST(PickStyle, ShowsTheClassicScreenWithTheReply) {
 // that would move the cursor or ring show as glyphs where they stand.
 TEST(PickStyle, ThePreviewShowsCodesAsGlyphs) {
   MarkedReply reply = Reply();
-  reply.from =
+  reply.header.FromName =
       "Joe\x1d\x1d\x1d"
       "Ann";
-  reply.lines = {"\a\a\a bells", " AB> a\rb"};
+  const std::string lines[] = {"\a\a\a bells", " AB> a\rb"};
+  const std::string quote = JoinLines({lines[0], lines[1]});
+  reply.quote = quote;
   RecordingDisplay display;
   ScriptedKeyboard keyboard;
   keyboard.Type("51");
@@ -101,9 +100,9 @@ TEST(PickStyle, ThePreviewShowsCodesAsGlyphs) {
   const auto starts = [&](int row, const std::string& text) {
     return RowText(preview, row).substr(0, text.size()) == text;
   };
-  EXPECT_TRUE(starts(8, "Quoting " + reply.from + " in a message to Bob, re: Tea "));
-  EXPECT_TRUE(starts(10, reply.lines[0] + " "));
-  EXPECT_TRUE(starts(11, reply.lines[1] + " "));
+  EXPECT_TRUE(starts(8, "Quoting " + reply.header.FromName + " in a message to Bob, re: Tea "));
+  EXPECT_TRUE(starts(10, lines[0] + " "));
+  EXPECT_TRUE(starts(11, lines[1] + " "));
   EXPECT_EQ(display.beeps, 0);
 }
 
@@ -156,13 +155,15 @@ TEST(ComposeReply, EachStyleWithLineFeeds) {
 }
 
 TEST(ComposeReply, KeepsEveryLinePastThe200th) {
+  MessageLines lines(203, std::string(80, 'q'));
+  lines[200] = "line 201 stays whole " + std::string(80, 'x');
+  const std::string quote = JoinLines(lines);
   MarkedReply reply = Reply();
-  reply.lines.assign(203, std::string(80, 'q'));
-  reply.lines[200] = "line 201 stays whole " + std::string(80, 'x');
+  reply.quote = quote;
   const std::string text = ComposeReply(QuoteStyle::kNone, reply, kCodePage437);
   std::string expected;
   for (int i = 0; i < 200; ++i) expected += std::string(75, 'q') + "\n";
-  expected += reply.lines[200] + "\n" + reply.lines[201] + "\n" + reply.lines[202] + "\n";
+  expected += lines[200] + "\n" + lines[201] + "\n" + lines[202] + "\n";
   EXPECT_EQ(text, expected);
 }
 
@@ -172,20 +173,24 @@ TEST(ComposeReply, KeepsEveryLinePastThe200th) {
 TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
   struct Case {
     const char* name;
-    MarkedReply reply;
+    Header header;
+    std::string quote;  // as the file has it
   };
-  MarkedReply long_reply;
-  long_reply.from = std::string(70, 'N');
+  MessageLines long_lines;
   for (int i = 0; i < 205; ++i)
-    long_reply.lines.push_back(std::string(80, static_cast<char>('a' + i % 26)));
+    long_lines.push_back(std::string(80, static_cast<char>('a' + i % 26)));
   const Case cases[] = {
-      {"control bytes", Reply()},
-      {"CRs", MarkedReply{"A\rB", "T", "S\r", "", {"ends\r", "\rstarts", "mid\rdle\r\r", "x"}}},
-      {"tabs and high bytes",
-       MarkedReply{"Jos\x82", "", "\t", "", {"\tquoted\t", std::string(90, '\xcd')}}},
-      {"long", long_reply},
+      {"control bytes", Reply().header, std::string(Reply().quote)},
+      // A CR before a LF ends the line; the others are the line's.
+      {"CRs", Header{.ToName = "T", .FromName = "A\rB", .Subject = "S\r"},
+       "ends\r\r\n\rstarts\nmid\rdle\r\r\r\nx\r"},
+      {"tabs and high bytes", Header{.ToName = "", .FromName = "Jos\x82", .Subject = "\t"},
+       "\tquoted\t\n" + std::string(90, '\xcd') + "\n"},
+      {"long", Header{.FromName = std::string(70, 'N')}, JoinLines(long_lines)},
   };
   for (const Case& c : cases) {
+    const MarkedReply reply{.header = c.header, .quote = c.quote};
+    const MessageLines lines = SplitLines(c.quote);
     for (const QuoteStyle style :
          {QuoteStyle::kSimple, QuoteStyle::kFunny, QuoteStyle::kWindow, QuoteStyle::kNone}) {
       for (const bool box : {true, false}) {
@@ -194,14 +199,11 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
         parrotly::testing::TempDir dir;
         parrotly::testing::HostFileSystem host(dir.path(), dir.path());
         TextFiles files(host);
-        MessageLines held = c.reply.lines;
+        MessageLines held = lines;
         if (held.size() > 200) held.resize(200);
         files.OpenOutput("REPLY.TXT", 3);
         ChannelOutput channel(files, 3);
-        WriteReply(
-            channel, style,
-            Header{.ToName = c.reply.to, .FromName = c.reply.from, .Subject = c.reply.subject},
-            QuoteSource{.lines = held}, Charset(box));
+        WriteReply(channel, style, c.header, QuoteSource{.lines = held}, Charset(box));
         files.CloseChannel(3);
         std::string classic;
         const std::string file = dir.Read("reply.txt");
@@ -209,8 +211,8 @@ TEST(ComposeReply, IsTheClassicReplyFileWithLineFeeds) {
           if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') continue;
           classic += file[i];
         }
-        for (std::size_t i = 200; i < c.reply.lines.size(); ++i) classic += c.reply.lines[i] + "\n";
-        EXPECT_EQ(ComposeReply(style, c.reply, Charset(box)), classic);
+        for (std::size_t i = 200; i < lines.size(); ++i) classic += lines[i] + "\n";
+        EXPECT_EQ(ComposeReply(style, reply, Charset(box)), classic);
       }
     }
   }
@@ -225,20 +227,22 @@ TEST(ComposeReply, WithSettings) {
       "p.conf");
   ASSERT_TRUE(read.problems.empty());
   MarkedReply reply = Reply();
-  reply.from = "Ann Bee";
-  reply.area = "Main Board";
-  reply.date = "12-20-26 10:00";
-  reply.lines = {" AB> one two three four five six seven", " AB> --", " AB> Ann"};
+  reply.header.FromName = "Ann Bee";
+  reply.header.Area = "Main Board";
+  reply.header.Date = "12-20-26 10:00";
+  reply.quote = " AB> one two three four five six seven\n AB> --\n AB> Ann\n";
   EXPECT_EQ(
       ComposeReply(ReplyStyle::Own(0), reply, kCodePage437, read.settings.reply),
       "AB in Main Board on 12-20-26 10:00:\n\n AB> one two three four five\n AB> six seven\n");
 
-  reply.lines.assign(201, " AB> x");
-  reply.lines[199] = " AB> --";
-  reply.lines[200] = " AB> line 201 " + std::string(40, 'x');
+  MessageLines lines(201, " AB> x");
+  lines[199] = " AB> --";
+  lines[200] = " AB> line 201 " + std::string(40, 'x');
+  const std::string quote = JoinLines(lines);
+  reply.quote = quote;
   std::string expected = "AB in Main Board on 12-20-26 10:00:\n\n";
   for (int i = 0; i < 199; ++i) expected += " AB> x\n";
-  expected += reply.lines[200] + "\n";
+  expected += lines[200] + "\n";
   EXPECT_EQ(ComposeReply(ReplyStyle::Own(0), reply, kCodePage437, read.settings.reply), expected);
 }
 
