@@ -62,6 +62,50 @@ Conversion Convert(std::string_view from, std::string_view to, std::string_view 
   return result;
 }
 
+struct StreamConversion::State {
+  State(std::string_view from, std::string_view to) : converter(from, to) {}
+  IconvConverter converter;
+  std::string out;
+};
+
+StreamConversion::StreamConversion(std::string_view from, std::string_view to, BytePut put)
+    : state_(std::make_unique<State>(from, to)), put_(std::move(put)) {
+  failed_ = !state_->converter.ok();
+}
+
+StreamConversion::~StreamConversion() = default;
+
+void StreamConversion::Put(std::string_view bytes) {
+  // A block at a time, so that what is converted at once stays small
+  // however large the piece.
+  constexpr std::size_t kBlock = std::size_t{16} * 1024;
+  std::string& out = state_->out;
+  while (!failed_ && !bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, kBlock);
+    bytes.remove_prefix(piece.size());
+    std::string_view in = piece;
+    out.clear();
+    if (state_->converter.Continue(in, out) != 0) {
+      failed_ = true;
+      return;
+    }
+    changed_ = changed_ || out != piece;
+    put_(out);
+  }
+}
+
+bool StreamConversion::Finish() {
+  if (failed_) return false;
+  std::string& out = state_->out;
+  out.clear();
+  state_->converter.End(out);
+  if (!out.empty()) {
+    changed_ = true;
+    put_(out);
+  }
+  return true;
+}
+
 struct ReplyCodeset::Converters {
   std::optional<ReplyCharset> charset;
   std::array<std::string, 8> box_bytes;

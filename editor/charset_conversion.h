@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_output.h"
 #include "quoting/window_style.h"
 #include "readers/settings_reader.h"
 
@@ -32,6 +33,33 @@ struct Conversion {
 // sign), else '?', and counted.
 Conversion Convert(std::string_view from, std::string_view to, std::string_view bytes,
                    bool replacing);
+
+// The same, strictly, for a text put in pieces as it is made: the converted
+// bytes go on to put as each piece is converted, in blocks, so that neither
+// text is held whole. The text's charset has one byte a character (a
+// reader's file), so no piece ends inside a character. Once a character
+// fails, nothing more goes on.
+class StreamConversion {
+ public:
+  StreamConversion(std::string_view from, std::string_view to, BytePut put);
+  ~StreamConversion();
+  StreamConversion(const StreamConversion&) = delete;
+  StreamConversion& operator=(const StreamConversion&) = delete;
+
+  void Put(std::string_view bytes);
+  // Ends the text: true when all of it converted; false when iconv knows a
+  // name not or a character failed (what went on stops before it).
+  bool Finish();
+  // The converted text differs from the text put, so far.
+  bool changed() const { return changed_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  BytePut put_;
+  bool failed_ = false;
+  bool changed_ = false;
+};
 
 // A charset by iconv's name as a front end writes its reply in it (the
 // locale's): how the reply is written (UTF-8, or one byte a character with the

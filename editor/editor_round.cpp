@@ -63,9 +63,6 @@ std::string ReplyKept(const TextMaker& make) {
   const std::optional<std::string> kept = KeepElsewhere(make);
   return kept ? "the reply is kept in " + *kept : "the reply could not be kept elsewhere either";
 }
-std::string ReplyKept(std::string_view text) {
-  return ReplyKept([text](const BytePut& put) { put(text); });
-}
 
 // The stops a round hears while the editor runs: passed on to it, and the
 // run ends by the same signal once the file is put back.
@@ -249,6 +246,23 @@ std::optional<Unwritten> WriteFile(const std::string& path, std::string_view byt
 
 namespace {
 
+// Bytes compared with a text as they come, in order.
+class Comparison {
+ public:
+  explicit Comparison(std::string_view was) : was_(was) {}
+  void Put(std::string_view bytes) {
+    if (differs_) return;
+    differs_ = was_.substr(at_, bytes.size()) != bytes;
+    at_ += bytes.size();
+  }
+  bool differs() const { return differs_ || at_ != was_.size(); }
+
+ private:
+  std::string_view was_;
+  std::size_t at_ = 0;
+  bool differs_ = false;
+};
+
 // Bytes put out to a file descriptor in blocks, compared with the bytes the
 // file held as they go. The first failure is kept; later bytes are dropped.
 class BlockWriter {
@@ -256,10 +270,7 @@ class BlockWriter {
   BlockWriter(int fd, std::string_view was) : fd_(fd), was_(was) { block_.reserve(kBlock); }
 
   void Put(std::string_view bytes) {
-    if (!differs_) {
-      differs_ = was_.substr(at_, bytes.size()) != bytes;
-      at_ += bytes.size();
-    }
+    was_.Put(bytes);
     if (error_ != 0) return;
     if (block_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() >= kBlock) {
@@ -273,7 +284,7 @@ class BlockWriter {
     Flush();
     return error_;
   }
-  bool differs() const { return differs_ || at_ != was_.size(); }
+  bool differs() const { return was_.differs(); }
 
  private:
   static constexpr std::size_t kBlock = std::size_t{64} * 1024;
@@ -286,10 +297,8 @@ class BlockWriter {
   }
 
   int fd_;
-  std::string_view was_;
+  Comparison was_;
   std::string block_;
-  std::size_t at_ = 0;
-  bool differs_ = false;
   int error_ = 0;
 };
 
@@ -315,27 +324,70 @@ std::optional<std::string> KeepElsewhere(const TextMaker& make) {
 
 }  // namespace
 
-std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
-                                   std::string_view was, bool& differs) {
-  differs = true;
+namespace {
+
+// What a write of a text made found.
+struct MadeFacts {
+  bool differs = true;             // the bytes written differ from the file's before
+  bool converted_differs = false;  // the conversion changed the text
+  bool unconvertible = false;      // a character did not convert: nothing is written
+};
+
+// What the write of a replacement gives back to keep the file as it is.
+constexpr int kKeptAsItIs = -1;
+
+// WriteFile for a text made as it is written, converted into the editor's
+// charset on the way where convert is given (a character that does not
+// convert writes nothing; facts say so). keep_same: a text the same as the
+// file's (was) leaves the file as it is, never replaced.
+std::optional<Unwritten> WriteMade(const std::string& path, const TextMaker& make, mode_t mode,
+                                   std::string_view was, const CharsetPolicy* convert,
+                                   bool keep_same, MadeFacts& facts) {
+  facts = {};
+  const TextMaker made = [&](const BytePut& put) {
+    if (convert == nullptr) {
+      make(put);
+      return;
+    }
+    StreamConversion conversion(convert->file, convert->editor, put);
+    make([&](std::string_view bytes) { conversion.Put(bytes); });
+    facts.unconvertible = !conversion.Finish();
+    facts.converted_differs = conversion.changed();
+  };
   const int error = ReplaceFile(
       path,
       [&](int fd) {
         BlockWriter writer(fd, was);
-        make([&](std::string_view bytes) { writer.Put(bytes); });
-        differs = writer.differs();
+        made([&](std::string_view bytes) { writer.Put(bytes); });
+        facts.differs = writer.differs();
+        if (facts.unconvertible) return EILSEQ;
+        if (keep_same && !facts.differs) return kKeptAsItIs;
         return writer.Finish();
       },
       mode);
-  if (error == 0) return std::nullopt;
-  if (error != EACCES && error != EPERM) {
-    return Unwritten{"cannot write " + path + ": " + ErrorText(error)};
-  }
+  const auto cannot = [&](int why) {
+    return Unwritten{"cannot write " + path + ": " + ErrorText(why)};
+  };
+  if (error == 0 || error == kKeptAsItIs) return std::nullopt;
+  if (facts.unconvertible) return cannot(EILSEQ);
+  if (error != EACCES && error != EPERM) return cannot(error);
   // A folder that takes no new files: the text is written in place, whole.
   std::string text;
-  make([&](std::string_view bytes) { text.append(bytes); });
-  differs = text != was;
+  made([&](std::string_view bytes) { text.append(bytes); });
+  facts.differs = text != was;
+  if (facts.unconvertible) return cannot(EILSEQ);
+  if (keep_same && !facts.differs) return std::nullopt;
   return WriteFile(path, text, mode);
+}
+
+}  // namespace
+
+std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
+                                   std::string_view was, bool& differs) {
+  MadeFacts facts;
+  std::optional<Unwritten> unwritten = WriteMade(path, make, mode, was, nullptr, false, facts);
+  differs = facts.differs;
+  return unwritten;
 }
 
 std::string EditorCommand() {
@@ -468,88 +520,87 @@ void TellUnwritten(const Tell& tell, const Unwritten& unwritten, bool gone, cons
   }
 }
 
-// The round for a text made as it is written (Round::make_text): the file's
-// bytes for the editor, nothing of the text held.
-RoundEnd MadeTextRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
-  const std::string& path = round.path;
-  const std::optional<struct stat>& original = round.original;
-  // A file another program changed or replaced while the menu showed is
-  // left to it, as in the round on a text held (EditorRoundNoting).
-  const std::optional<struct stat> at_path = StatOf(path);
-  if (original && at_path && !SameFile(*at_path, *original)) {
-    tell(path + " is no longer the file that was read; it is left as it is, and " +
-         ReplyKept(round.make_text));
-    return RunRoundEditor(round, tell, notes);
-  }
-  bool differs = false;
-  const bool gone = original && !at_path;
-  if (original) {
-    if (const auto unwritten =
-            WriteFile(path, round.make_text, original->st_mode & 07777, round.on_disk, differs)) {
-      TellUnwritten(tell, *unwritten, gone, round.make_text);
-      differs = false;
-    } else if (gone) {
-      tell(path + " went away; it is written again");
-    } else if (!differs) {
-      SetModified(path, original->st_mtim);  // the same bytes: the reader's time stays
-    }
-  }
-  const std::optional<struct stat> before = StatOf(path);
-
-  RoundEnd end = RunRoundEditor(round, tell, notes);
-
-  const std::optional<struct stat> after = StatOf(path);
-  if (!after) return end;  // the editor removed the file: the reader sees no letter
-  end.saved = Saved(before, *after);
-  if (end.saved) {
-    SignSaved(round);
-    return end;
-  }
-  // Not saved: the text as Parrotly left it, with the reader's own time.
-  if (original && (gone || differs)) SetModified(path, original->st_mtim);
-  return end;
+// Whether the text made differs from was.
+bool Differs(const TextMaker& make, std::string_view was) {
+  Comparison comparison(was);
+  make([&](std::string_view bytes) { comparison.Put(bytes); });
+  return comparison.differs();
 }
 
+// Whether the text made converts whole into the editor's charset.
+bool Converts(const TextMaker& make, const CharsetPolicy& charset) {
+  StreamConversion conversion(charset.file, charset.editor, [](std::string_view) {});
+  make([&](std::string_view bytes) { conversion.Put(bytes); });
+  return conversion.Finish();
+}
+
+// What the editor saved, in the locale's charset, turned back into the
+// file's: the user's own text, read whole.
+void ConvertBack(const Round& round, const struct stat& saved, const Tell& tell) {
+  const CharsetPolicy& charset = *round.charset;
+  int error = 0;
+  const auto edited = ReadWholeFile(round.path, error);
+  if (!edited) {
+    tell("cannot read back " + round.path + ": " + ErrorText(error));
+    return;
+  }
+  const Conversion back = Convert(charset.editor, charset.file, *edited, true);
+  if (back.status != Conversion::Status::kDone) {
+    tell("the edited text is not " + charset.editor + "; it is left as the editor saved it");
+    return;
+  }
+  if (back.replaced > 0) {
+    tell(std::to_string(back.replaced) + " character(s) have no form in " + charset.file_shown +
+         " and were replaced");
+  }
+  if (back.text == *edited) return;
+  if (const auto unwritten = WriteFile(round.path, back.text, saved.st_mode & 07777)) {
+    tell(unwritten->told + (unwritten->as_it_was ? "; it is left as the editor saved it" : ""));
+  }
+}
+
+// The round's text is made wherever it is needed, never held: written into
+// the file (converted into the editor's charset on the way), kept
+// elsewhere, or put back in the file's charset when the editor did not save.
 RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& notes) {
-  if (round.make_text) return MadeTextRoundNoting(round, tell, notes);
   const std::string& path = round.path;
   const std::optional<struct stat>& original = round.original;
   const mode_t mode = original ? (original->st_mode & 07777) : 0644;
+  const TextMaker make =
+      round.make_text ? round.make_text : [&round](const BytePut& put) { put(round.new_text); };
   // A file another program changed or replaced while the menu showed is
   // left to it; the reply Parrotly made is kept elsewhere, and the editor
   // gets the file as it is.
   const std::optional<struct stat> at_path = StatOf(path);
   if (original && at_path && !SameFile(*at_path, *original)) {
     std::string told = path + " is no longer the file that was read; it is left as it is";
-    if (round.new_text != round.on_disk) told += ", and " + ReplyKept(round.new_text);
+    if (Differs(make, round.on_disk)) told += ", and " + ReplyKept(make);
     tell(told);
     return RunRoundEditor(round, tell, notes);
   }
 
-  std::string unsaved = round.new_text;  // the file's text if the editor does not save
-  std::string for_editor = round.new_text;
-  bool converted = false;
-  if (round.charset && original) {
-    const Conversion there =
-        Convert(round.charset->file, round.charset->editor, round.new_text, false);
-    if (there.status == Conversion::Status::kDone) {
-      for_editor = there.text;
-      converted = true;
-    } else {
-      tell("the text cannot be shown in the locale's charset " + round.charset->editor +
-           "; the editor gets it in " + round.charset->file_shown);
-    }
-  }
-
   // A file that went away before the round is written again: its text is
   // all here. Where that cannot be (its folder went too), the text is kept
-  // elsewhere.
+  // elsewhere. A text the same as the file's leaves the file as it is.
   const bool gone = original && !at_path;
-  if (original && (for_editor != round.on_disk || gone)) {
-    if (const auto unwritten = WriteFile(path, for_editor, mode)) {
-      TellUnwritten(tell, *unwritten, gone, [&round](const BytePut& put) { put(round.new_text); });
-      for_editor = unsaved = std::string(round.on_disk);
-      converted = false;
+  MadeFacts facts{.differs = false};
+  bool converted = false;  // the editor gets the text in its charset
+  if (original) {
+    const CharsetPolicy* convert = round.charset ? &*round.charset : nullptr;
+    std::optional<Unwritten> unwritten =
+        WriteMade(path, make, mode, round.on_disk, convert, !gone, facts);
+    converted = convert != nullptr && !unwritten;
+    // A character the locale lacks: the text is made again in the file's
+    // charset. A write that failed for another reason is told as such once
+    // the text is known to convert.
+    if (convert != nullptr && unwritten && (facts.unconvertible || !Converts(make, *convert))) {
+      tell("the text cannot be shown in the locale's charset " + convert->editor +
+           "; the editor gets it in " + convert->file_shown);
+      unwritten = WriteMade(path, make, mode, round.on_disk, nullptr, !gone, facts);
+    }
+    if (unwritten) {
+      TellUnwritten(tell, *unwritten, gone, make);
+      facts = MadeFacts{.differs = false};
     } else if (gone) {
       tell(path + " went away; it is written again");
     }
@@ -562,47 +613,22 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
   if (!after) return end;  // the editor removed the file: the reader sees no letter
   end.saved = Saved(before, *after);
   if (end.saved) {
-    if (converted || (!original && round.charset)) {
-      int error = 0;
-      const auto edited = ReadWholeFile(path, error);
-      if (!edited) {
-        tell("cannot read back " + path + ": " + ErrorText(error));
-      } else {
-        const Conversion back = Convert(round.charset->editor, round.charset->file, *edited, true);
-        if (back.status != Conversion::Status::kDone) {
-          tell("the edited text is not " + round.charset->editor +
-               "; it is left as the editor saved it");
-        } else {
-          if (back.replaced > 0) {
-            tell(std::to_string(back.replaced) + " character(s) have no form in " +
-                 round.charset->file_shown + " and were replaced");
-          }
-          if (back.text != *edited) {
-            if (const auto unwritten = WriteFile(path, back.text, after->st_mode & 07777)) {
-              tell(unwritten->told +
-                   (unwritten->as_it_was ? "; it is left as the editor saved it" : ""));
-            }
-          }
-        }
-      }
-    }
+    if (converted || (!original && round.charset)) ConvertBack(round, *after, tell);
     SignSaved(round);
     return end;
   }
 
-  // Not saved: the text as Parrotly left it, in the file's charset, with the
+  // Not saved: the text as Parrotly made it, in the file's charset, with the
   // reader's own time, so that the reader sees it as not written.
   if (!original) return end;
-  if (for_editor != unsaved) {
-    if (const auto unwritten = WriteFile(path, unsaved, mode)) {
-      tell(unwritten->told + (unwritten->as_it_was && round.charset
-                                  ? "; it is left in " + round.charset->editor
-                                  : ""));
+  if (converted && facts.converted_differs) {
+    MadeFacts again;
+    if (const auto unwritten = WriteMade(path, make, mode, {}, nullptr, false, again)) {
+      tell(unwritten->told +
+           (unwritten->as_it_was ? "; it is left in " + round.charset->editor : ""));
     }
   }
-  if (gone || unsaved != round.on_disk || for_editor != round.on_disk) {
-    SetModified(path, original->st_mtim);
-  }
+  if (gone || facts.differs || facts.converted_differs) SetModified(path, original->st_mtim);
   return end;
 }
 

@@ -60,9 +60,11 @@ struct Round {
   std::optional<struct stat> original = {};
   std::string_view on_disk;  // its bytes, which the front end holds
   std::string new_text;      // the text for the editor (on_disk when nothing changed)
-  // When given, makes the text for the editor in place of new_text, as it is
-  // written into the file; only without a charset (the editor gets the
-  // file's bytes), since nothing of it is held.
+  // When given, makes the text for the editor in place of new_text, in the
+  // file's charset, as it is written into the file (converted into the
+  // editor's on the way), and again wherever the round needs it (put back
+  // after an editor that did not save, kept elsewhere): nothing of it is
+  // held. It makes the same text each time.
   TextMaker make_text = {};
   std::optional<CharsetPolicy> charset = {};  // none: the editor gets the bytes as they are
   SaveSign save_sign = SaveSign::kTimeChanged;
@@ -91,9 +93,10 @@ std::string EditorCommand();
 RoundEnd RunEditor(const std::string& path, const std::string& editor,
                    const std::string& editing_variable, const Tell& tell);
 
-// The whole round: new_text written into the file (in the editor's charset),
-// the editor run, what it saved turned back into the file's charset, the
-// time set as the reader reads it. A stop (SIGTERM, SIGHUP) on the way goes
+// The whole round: the text written into the file (in the editor's charset;
+// where the locale lacks one of its characters, in the file's, and the user
+// is told), the editor run, what it saved turned back into the file's
+// charset, the time set as the reader reads it. A stop (SIGTERM, SIGHUP) on the way goes
 // to the editor; the file is put back as after any editor, and then the run
 // ends by that signal, so it never leaves the file in the editor's charset.
 RoundEnd EditorRound(const Round& round, const Tell& tell);

@@ -52,23 +52,19 @@ class Step {
   RoundEnd Edit(const std::string& command = {}) {
     return host_.Edit(path_, command, std::string(traits_.editing_variable), Teller());
   }
-  // The round on the text made, or held whole where the editor gets it in
-  // another charset: the conversion takes the whole text.
+  // The round on the text made, never held whole: the round makes it again
+  // where it needs it, converted as it is written where the editor gets
+  // another charset.
   RoundEnd EditRound(const std::optional<struct stat>& original, std::string_view on_disk,
                      const TextMaker& make) {
-    Round round{.path = path_,
-                .original = original,
-                .on_disk = on_disk,
-                .new_text = {},
-                .make_text = {},
-                .charset = front_end_.Charset(),
-                .save_sign = traits_.save_sign,
-                .editing_variable = std::string(traits_.editing_variable)};
-    if (round.charset) {
-      make([&round](std::string_view bytes) { round.new_text += bytes; });
-    } else {
-      round.make_text = make;
-    }
+    const Round round{.path = path_,
+                      .original = original,
+                      .on_disk = on_disk,
+                      .new_text = {},
+                      .make_text = make,
+                      .charset = front_end_.Charset(),
+                      .save_sign = traits_.save_sign,
+                      .editing_variable = std::string(traits_.editing_variable)};
     return host_.Round(round, Teller());
   }
   RoundEnd EditRound(const std::optional<struct stat>& original, std::string_view text) {

@@ -28,6 +28,12 @@ bool IconvConverter::ok() const {
 
 int IconvConverter::Run(std::string_view& in, std::string& out) {
   ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  if (const int error = Continue(in, out); error != 0) return error;
+  End(out);
+  return 0;
+}
+
+int IconvConverter::Continue(std::string_view& in, std::string& out) {
   std::array<char, 4096> buffer;
   while (!in.empty()) {
     char* from = const_cast<char*>(in.data());
@@ -40,12 +46,16 @@ int IconvConverter::Run(std::string_view& in, std::string& out) {
     in.remove_prefix(in.size() - from_left);
     if (error != 0 && error != E2BIG) return error;
   }
+  return 0;
+}
+
+void IconvConverter::End(std::string& out) {
   // A stateful target ends in its initial shift state.
+  std::array<char, 4096> buffer;
   char* to = buffer.data();
   std::size_t to_left = buffer.size();
   ::iconv(cd_, nullptr, nullptr, &to, &to_left);
   out.append(buffer.data(), buffer.size() - to_left);
-  return 0;
 }
 
 }  // namespace parrotly

@@ -25,6 +25,13 @@ class IconvConverter {
   // (EILSEQ, EINVAL), with in at that byte.
   int Run(std::string_view& in, std::string& out);
 
+  // The same for a piece of a longer text, converted from where the last
+  // piece left off: 0, or the error with in at the byte that stops it.
+  int Continue(std::string_view& in, std::string& out);
+  // Ends a text converted in pieces: the target back in its initial shift
+  // state.
+  void End(std::string& out);
+
  private:
   iconv_t cd_;
 };

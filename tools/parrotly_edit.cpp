@@ -182,17 +182,19 @@ int EditReply(const std::string& path, bool cp437) {
         .file = "CP437", .file_shown = "code page 437", .editor = LocaleCodeset()};
   }
   struct stat original {};
+  std::optional<std::string> bytes;
   if (::stat(path.c_str(), &original) == 0) {
     int error = 0;
-    const std::optional<std::string> bytes =
-        S_ISREG(original.st_mode) ? editor::ReadWholeFile(path, error) : std::nullopt;
+    if (S_ISREG(original.st_mode)) bytes = editor::ReadWholeFile(path, error);
     if (!bytes) {
       if (error != 0)
         Tell("cannot read " + path + ": " + std::strerror(error) + "; it is opened as it is");
       return editor::RunEditor(path, editor::EditorCommand(), kEditingVariable, Tell).editor_status;
     }
     round.original = original;
-    round.on_disk = round.new_text = *bytes;
+    // The reply as it is, held once: the round makes its text of it.
+    round.on_disk = *bytes;
+    round.make_text = [&bytes](const editor::BytePut& put) { put(*bytes); };
   }
   return editor::EditorRound(round, Tell).editor_status;
 }

@@ -141,6 +141,105 @@ TEST_F(EditorRoundTest, AMadeTextGoesTheSameRound) {
   }
 }
 
+// Where the editor gets another charset, a text made as it is written is
+// converted on the way, in blocks, and made again in the file's charset
+// where the round needs it: back in the file after an editor that did not
+// save, or at once where the locale lacks one of its characters, however far
+// into the text it stands (the editor then gets the file's charset, and what
+// it saves is not converted back). A text the same as the file's leaves the
+// file as it is.
+TEST_F(EditorRoundTest, AMadeTextInAnotherCharset) {
+  std::string latin1;  // many blocks, a character past ASCII in each line
+  std::string utf8;
+  for (int i = 0; i < 8000; ++i) {
+    latin1 += "> caf\xe9 " + std::to_string(i) + "\n";
+    utf8 += "> caf\xc3\xa9 " + std::to_string(i) + "\n";
+  }
+  const std::string lacking = std::string(200000, 'a') + "\ncaf\xe9\n";
+  const std::string cannot =
+      "the text cannot be shown in the locale's charset ANSI_X3.4-1968; the editor gets it in "
+      "Latin-1";
+  const std::string seen = "cp \"$1\" \"$(dirname \"$1\")/seen\"";
+  const struct {
+    const char* name;
+    std::string on_disk;
+    std::string made;
+    std::string editor_charset;
+    std::string commands;
+    std::string seen;   // what the editor got
+    std::string after;  // the file after the round
+    bool saved;
+    std::vector<std::string> told;
+  } kCases[] = {
+      {"many blocks, not saved", "marker\n", latin1, "UTF-8", seen, utf8, latin1, false, {}},
+      {"many blocks, saved",
+       "marker\n",
+       latin1,
+       "UTF-8",
+       seen + "; printf 'typ\\303\\251\\n' >> \"$1\"",
+       utf8,
+       latin1 + "typ\xe9\n",
+       true,
+       {}},
+      {"a character the locale lacks past the first blocks, not saved",
+       "marker\n",
+       lacking,
+       "ANSI_X3.4-1968",
+       seen,
+       lacking,
+       lacking,
+       false,
+       {cannot}},
+      {"a character the locale lacks, saved: not converted back",
+       "marker\n",
+       lacking,
+       "ANSI_X3.4-1968",
+       seen + "; printf 'typ\\351\\n' >> \"$1\"",
+       lacking,
+       lacking + "typ\xe9\n",
+       true,
+       {cannot}},
+      {"the text as the file has it",
+       "> plain\n",
+       "> plain\n",
+       "UTF-8",
+       seen,
+       "> plain\n",
+       "> plain\n",
+       false,
+       {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    Round round = Prepare(c.on_disk, c.commands);
+    const ino_t inode = Stat().st_ino;
+    round.charset = CharsetPolicy{"ISO-8859-1", "Latin-1", c.editor_charset};
+    round.save_sign = SaveSign::kSecondLater;
+    std::size_t pieces = 0;
+    round.make_text = [&](const BytePut& put) {
+      for (std::size_t at = 0; at < c.made.size(); at += 1 + pieces % 9000, ++pieces) {
+        put(std::string_view(c.made).substr(at, 1 + pieces % 9000));
+      }
+    };
+    const RoundEnd end = EditorRound(round, tell);
+    EXPECT_EQ(end.saved, c.saved);
+    EXPECT_EQ(dir.Read("seen"), c.seen);
+    EXPECT_EQ(dir.Read("reply.txt"), c.after);
+    EXPECT_EQ(told, c.told);
+    if (c.saved) {
+      EXPECT_GT(Stat().st_mtim.tv_sec, kReadersTime.tv_sec);
+    } else {
+      EXPECT_EQ(Stat().st_mtim.tv_sec, kReadersTime.tv_sec);
+      EXPECT_EQ(Stat().st_mtim.tv_nsec, kReadersTime.tv_nsec);
+    }
+    if (c.made == c.on_disk) {
+      EXPECT_EQ(Stat().st_ino, inode) << "the file was replaced by the same bytes";
+    }
+    EXPECT_EQ(Stat().st_mode & 07777, 0640u);
+  }
+}
+
 TEST_F(EditorRoundTest, TheEditorsEndIsHandedBack) {
   const struct {
     const char* name;

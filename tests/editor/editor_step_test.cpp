@@ -260,8 +260,8 @@ TEST(EditorStep, EveryFileReachesTheEditor) {
       EXPECT_EQ(host.rounds[0].on_disk, c.round_texts[0]);
       EXPECT_EQ(host.rounds[0].new_text, c.round_texts[1]);
       EXPECT_EQ(host.rounds[0].charset.has_value(), c.charset.has_value());
-      // Held whole only for a conversion, which takes the whole text.
-      EXPECT_EQ(host.rounds[0].made, !c.charset.has_value());
+      // Never held whole, a conversion too streams.
+      EXPECT_TRUE(host.rounds[0].made);
     }
     EXPECT_EQ(host.error.text, c.told);
   }
