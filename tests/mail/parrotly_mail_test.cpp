@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/big_text.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_locales.h"
@@ -30,6 +31,10 @@ const std::string kHeaders = "From: Marta <m@example.org>\nTo: Joe <j@example.or
 const std::string kMarker = "@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@DATE Mon\n@@END\n";
 const std::string kInterrupt = "SIGINT";
 const std::string kTyped = "Yes.\n";
+
+// Quoted lines of some 5 MiB.
+const BigText kFiveMiB{"<5 MiB of quote>", "> They like sunflower seeds best.\n",
+                       std::size_t{5} << 20};
 
 struct Case {
   const char* name;
@@ -56,7 +61,7 @@ TEST_P(ParrotlyMail, EditorRound) {
   // The reader's time, well in the past, so that a changed one shows.
   const timespec written{1700000000, 123456789};
   if (c.file) {
-    dir.Write(file.filename(), *c.file);
+    dir.Write(file.filename(), kFiveMiB.In(*c.file));
     const timespec times[2] = {written, written};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   }
@@ -96,7 +101,7 @@ TEST_P(ParrotlyMail, EditorRound) {
   if (c.steps.empty()) {
     EXPECT_EQ(terminal.output().find("Parrotly v1.0"), std::string::npos) << "a menu came";
   }
-  EXPECT_EQ(dir.Read(file.filename()), c.after);
+  EXPECT_EQ(dir.Read(file.filename()), kFiveMiB.In(c.after));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bin", "reply.txt"})) << "a stray file";
 
   struct stat after {};
@@ -111,12 +116,6 @@ TEST_P(ParrotlyMail, EditorRound) {
 
 const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
 
-// Quoted lines of some 5 MiB.
-std::string FiveMiBOfQuote() {
-  std::string quote;
-  while (quote.size() < (std::size_t{5} << 20)) quote += "> They like sunflower seeds best.\n";
-  return quote;
-}
 const std::string kSimple = "Quoting Joe in a message to Marta, re: Tea\n\n";
 
 // A Latin-1 file, as a reader in a Latin-1 locale writes it (0xE9 is e
@@ -192,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                            .visual = "SELF"},
                       // Past the old 4 MiB cap the menu still comes.
                       Case{.name = "AFileOfFiveMiB",
-                           .file = kHeaders + kMarker + FiveMiBOfQuote(),
+                           .file = kHeaders + kMarker + kFiveMiB.mark,
                            .steps = kPickSimple,
-                           .after = kHeaders + kSimple + FiveMiBOfQuote() + kTyped},
+                           .after = kHeaders + kSimple + kFiveMiB.mark + kTyped},
                       // Box characters where the locale's charset has them, ASCII where not.
                       Case{.name = "WindowInALatin1Locale",
                            .file = kLatin1,

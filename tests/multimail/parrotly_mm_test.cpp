@@ -22,6 +22,7 @@
 #include "multimail/marker_header.h"
 #include "multimail/reply_menu.h"
 #include "readers/settings_reader.h"
+#include "tests/support/big_text.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_locales.h"
@@ -56,6 +57,10 @@ std::pair<std::string, std::string> LongReply() {
   }
   return {file, reply};
 }
+
+// Quoted lines of some 5 MiB, each short enough to stay whole.
+const BigText kFiveMiB{"<5 MiB of quote>", " JR> They like sunflower seeds best.\n",
+                       std::size_t{5} << 20};
 
 struct Case {
   const char* name;
@@ -98,7 +103,7 @@ TEST_P(ParrotlyMm, EditorRound) {
   // MultiMail's time: well in the past, so a changed time shows.
   const timespec written{c.written_ahead ? std::time(nullptr) + 3 : 1700000000, 123456789};
   if (c.file) {
-    dir.Write(file.filename(), *c.file);
+    dir.Write(file.filename(), kFiveMiB.In(*c.file));
     const timespec times[2] = {written, written};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   }
@@ -175,7 +180,7 @@ TEST_P(ParrotlyMm, EditorRound) {
     EXPECT_EQ(entry.path().filename().string().find(".parrotly-"), std::string::npos)
         << "a stray file: " << entry.path();
   }
-  EXPECT_EQ(dir.Read(file.filename()), c.after);
+  EXPECT_EQ(dir.Read(file.filename()), kFiveMiB.In(c.after));
 
   if (!c.steps.empty() && c.term == "dumb") {
     EXPECT_EQ(terminal.output().find('\x1b'), std::string::npos) << "escapes for a dumb terminal";
@@ -199,13 +204,6 @@ TEST_P(ParrotlyMm, EditorRound) {
 
 // In the steps: SIGINT sent from outside instead of keys.
 const std::vector<std::pair<std::string, std::string>> kPickSimple = {{"Which style?", "1"}};
-
-// Quoted lines of some 5 MiB, each short enough to stay whole.
-std::string FiveMiBOfQuote() {
-  std::string quote;
-  while (quote.size() < (std::size_t{5} << 20)) quote += " JR> They like sunflower seeds best.\n";
-  return quote;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParrotlyMm,
@@ -350,9 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Past the old 4 MiB cap the menu still comes; the lines after the
         // 200th follow as they are.
         Case{.name = "FiveMiBFile",
-             .file = kMarked + FiveMiBOfQuote(),
+             .file = kMarked + kFiveMiB.mark,
              .steps = kPickSimple,
-             .after = kSimpleReply + FiveMiBOfQuote()},
+             .after = kSimpleReply + kFiveMiB.mark},
         Case{.name = "TypedCharacterWithoutLatin1Form",
              .file = "Price:\n",
              .editor_saves = true,
