@@ -1,32 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Locales of other charsets (en_US.IBM437, en_US.ISO-8859-1), made for a test
-// in a folder of its own: point LOCPATH at path().
+// Locales of other charsets (en_US.IBM437, en_US.ISO-8859-1) for a run: point
+// LOCPATH at path(). The build makes them once (tests/CMakeLists.txt), since
+// localedef is slow; the runs only read them.
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <utility>
-
-#include "tests/support/temp_dir.h"
 
 namespace parrotly::testing {
 
-class TestLocales : public TempDir {
+class TestLocales {
  public:
   TestLocales() {
-    for (const auto& [name, charmap] :
-         {std::pair{"en_US.IBM437", "IBM437"}, std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}}) {
-      const std::string command = "localedef -f " + std::string(charmap) + " -i en_US " +
-                                  (path() / name).string() + " >/dev/null 2>&1";
-      [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
-      if (!std::filesystem::exists(path() / name / "LC_CTYPE")) {
-        throw std::runtime_error("localedef made no " + std::string(name));
+    for (const char* name : {"en_US.IBM437", "en_US.ISO-8859-1"}) {
+      if (!std::filesystem::exists(path_ / name / "LC_CTYPE")) {
+        throw std::runtime_error(path_.string() + " has no " + name +
+                                 ": the build makes it (target parrotly_test_locales)");
       }
     }
   }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_ = PARROTLY_TEST_LOCALES;
 };
 
 }  // namespace parrotly::testing
