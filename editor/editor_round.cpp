@@ -17,6 +17,7 @@
 
 #include "editor/charset_conversion.h"
 #include "posix/file_replacement.h"
+#include "posix/interrupts_to_child.h"
 #include "posix/posix_io.h"
 #include "posix/terminal_guard.h"
 
@@ -412,12 +413,7 @@ RoundEnd RunEditorNoting(const std::string& path, const std::string& editor,
                          const std::string& editing_variable, const Tell& tell,
                          SignalNotes& notes) {
   const std::string script = editor + " \"$@\"";
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction old_int {};
-  struct sigaction old_quit {};
-  ::sigaction(SIGINT, &ignore, &old_int);
-  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  const InterruptsToChild to_editor;
 
   RoundEnd end;
   // A stop before the editor starts: it is not started.
@@ -465,8 +461,6 @@ RoundEnd RunEditorNoting(const std::string& path, const std::string& editor,
       end.editor_ran = false;
     }
   }
-  ::sigaction(SIGINT, &old_int, nullptr);
-  ::sigaction(SIGQUIT, &old_quit, nullptr);
   return end;
 }
 

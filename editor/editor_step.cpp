@@ -83,10 +83,9 @@ class Step {
 };
 
 int Step::Run() {
-  if (host_.environment().Variable(traits_.editing_variable)) {
-    // Started as the editor of the front end itself: the outer run does the rest.
-    Tell("$VISUAL or $EDITOR names " + std::string(traits_.program) + " itself; vi opens the file");
-    return Handed(Edit("vi"));
+  if (const std::optional<RoundEnd> end =
+          AsItsOwnEditor(path_, traits_.program, traits_.editing_variable, host_, Teller())) {
+    return Handed(*end);
   }
   const std::optional<std::string> problem = front_end_.Problem(path_);
   if (problem) Tell(*problem);
@@ -210,6 +209,15 @@ class PosixStepHost : public StepHost {
 };
 
 }  // namespace
+
+std::optional<RoundEnd> AsItsOwnEditor(const std::string& path, std::string_view program,
+                                       std::string_view editing_variable, StepHost& host,
+                                       const Tell& tell) {
+  if (!host.environment().Variable(editing_variable)) return std::nullopt;
+  // The outer run does the rest.
+  tell("$VISUAL or $EDITOR names " + std::string(program) + " itself; vi opens the file");
+  return host.Edit(path, "vi", std::string(editing_variable), tell);
+}
 
 int RunEditorStep(const std::string& path, FrontEnd& front_end, StepHost& host) {
   return Step(path, front_end, host).Run();

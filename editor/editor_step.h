@@ -117,6 +117,14 @@ class StepHost {
 // editor.
 std::unique_ptr<StepHost> PosixHost();
 
+// A program started by its own run's editor setting (editing_variable set,
+// by that run): told, and vi opens the file in its place, so that the
+// setting cannot start it again and again; the editor's end. None when it was
+// not started so.
+std::optional<RoundEnd> AsItsOwnEditor(const std::string& path, std::string_view program,
+                                       std::string_view editing_variable, StepHost& host,
+                                       const Tell& tell);
+
 // The step on the file at path; the program's exit status.
 int RunEditorStep(const std::string& path, FrontEnd& front_end, StepHost& host);
 

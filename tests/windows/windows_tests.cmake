@@ -18,11 +18,12 @@ parrotly_include_root(parrotly_test_support ${CMAKE_CURRENT_SOURCE_DIR})
 file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 # Left out: what tests the POSIX back end, runs a program on a
 # pseudo-terminal or reads bytes with libvterm, told by its folder or by what
-# it includes, the MultiMail and mail front ends and the editor step they
-# share, POSIX programs of their own (multimail/, mail/, editor/), the
+# it includes, the MultiMail and mail front ends, the editor step they
+# share and the helpers, POSIX programs of their own (multimail/, mail/,
+# editor/, tools/), the
 # scripts' tests, which run bash, the code map's, a look at the source tree,
 # and the installed manual's, which runs cmake --install on the POSIX build.
-list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail|editor|scripts)/")
+list(FILTER all_tests EXCLUDE REGEX "/tests/(posix|wine|multimail|mail|editor|tools|scripts)/")
 list(FILTER all_tests EXCLUDE REGEX "/tests/(code_map|installed_manual)_test\\.cpp$")
 set(PARROTLY_TEST_SOURCES)
 foreach(source ${all_tests})
