@@ -418,32 +418,48 @@ void ShapingRows(std::vector<Row>& rows, int runs) {
   fs::remove(file, ignored);
 }
 
-// A reply of about `bytes` bytes for parrotly-mail: a marker, then quoted
-// lines of mail, then a signature.
-std::string MailReply(std::size_t bytes) {
-  std::string reply = "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@@END\n\n";
+// A reply of about `bytes` bytes for parrotly-mail, written line by line (a
+// reply held whole would stay in the bench's heap, which a forked run counts
+// as its own): a marker, then quoted lines of mail, then a signature.
+void MailReply(std::ostream& out, std::size_t bytes) {
+  const std::string head = "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@@END\n\n";
   const std::string line =
       "> They like sunflower seeds best, but I mix in millet and dried fruit.\n";
-  while (reply.size() + line.size() <= bytes) reply += line;
-  return reply + "\n-- \nMarta\n";
+  out << head;
+  for (std::size_t size = head.size(); size + line.size() <= bytes; size += line.size())
+    out << line;
+  out << "\n-- \nMarta\n";
 }
 
-// One run of parrotly-mail on the reply in a UTF-8 locale, Simple picked,
-// the editor true(1): the first frame's time (start to its last byte) and
-// the run's peak memory. settings: a settings file's text, or none.
-struct MailFigures {
+// The same for parrotly-mm: MultiMail's marker and its quoted lines, in
+// Latin-1 (a character past ASCII in each), which the editor gets in UTF-8.
+void MultiMailReply(std::ostream& out, std::size_t bytes) {
+  const std::string head =
+      "@@PARROTLY\n@FROM Joe Ramirez\n@TO Marta\n@SUBJ Parrots\n@AREA Main\n@@END\n\n";
+  const std::string line =
+      " JR> They like sunflower seeds best, but I mix in millet and dried fruit, caf\xe9.\n";
+  out << head;
+  for (std::size_t size = head.size(); size + line.size() <= bytes; size += line.size())
+    out << line;
+}
+
+// One run of a front end on the reply in a UTF-8 locale, Simple picked, the
+// editor true(1): the first frame's time (start to its last byte) and the
+// run's peak memory. settings: a settings file's text, or none.
+struct FrontEndFigures {
   double first_frame = 0;
   long peak_kib = 0;
 };
-MailFigures MailRun(const std::string& mail, const fs::path& dir, const fs::path& reply,
-                    const std::string& settings) {
+FrontEndFigures FrontEndRun(const std::string& program, const fs::path& dir, const fs::path& reply,
+                            const std::string& settings) {
   std::ofstream(dir / "settings.conf", std::ios::binary | std::ios::trunc) << settings;
   fs::copy_file(reply, dir / "reply.txt", fs::copy_options::overwrite_existing);
-  PtyTerminal t(On(mail, {"reply.txt"}, dir)
+  PtyTerminal t(On(program, {"reply.txt"}, dir)
                     .Env("LC_ALL", "C.UTF-8")
                     .Env("EDITOR", "true")
                     .Env("VISUAL", "")
                     .Env("HOME", dir.string())
+                    .Env("MMAIL", dir.string())
                     .Env("XDG_CONFIG_HOME", dir.string())
                     .Env("PARROTLY_SETTINGS", settings.empty() ? "" : "settings.conf"));
   WaitUntilIdle(t);
@@ -453,10 +469,12 @@ MailFigures MailRun(const std::string& mail, const fs::path& dir, const fs::path
   return {frame, t.peak_kib()};
 }
 
-// parrotly-mail's first frame and peak memory by the reply's size, without
+// A front end's first frame and peak memory by the reply's size, without
 // and with settings that shape the quote; the sizes take turns, so that all
 // see the same load of the machine.
-void MeasureMail(const std::string& mail, const fs::path& dir, int runs, std::vector<Row>& rows) {
+void MeasureFrontEnd(const std::string& name, const std::string& program,
+                     void (*write_reply)(std::ostream&, std::size_t), const fs::path& dir, int runs,
+                     std::vector<Row>& rows) {
   struct Size {
     const char* name;
     fs::path reply;  // on disk only: a run forked from a bench holding it would count it
@@ -465,19 +483,22 @@ void MeasureMail(const std::string& mail, const fs::path& dir, int runs, std::ve
     std::vector<double> peaks[2];
   };
   std::vector<Size> sizes;
-  for (const auto& [name, bytes] : {std::pair<const char*, std::size_t>{"10 KB", 10000},
-                                    {"1 MiB", std::size_t{1} << 20},
-                                    {"4 MB", 4000000}}) {
-    const fs::path file = dir / (std::string("mail-") + std::to_string(bytes) + ".txt");
-    std::ofstream(file, std::ios::binary) << MailReply(bytes);
-    sizes.push_back({name, file, fs::file_size(file), {}, {}});
+  for (const auto& [size_name, bytes] : {std::pair<const char*, std::size_t>{"10 KB", 10000},
+                                         {"1 MiB", std::size_t{1} << 20},
+                                         {"4 MB", 4000000}}) {
+    const fs::path file = dir / (name + "-" + std::to_string(bytes) + ".txt");
+    {
+      std::ofstream out(file, std::ios::binary);
+      write_reply(out, bytes);
+    }
+    sizes.push_back({size_name, file, fs::file_size(file), {}, {}});
   }
   const std::string settings[2] = {"", "long-lines = wrap\ntrim = all\n"};
-  const int mail_runs = std::max(5, runs / 2);
-  for (int i = 0; i <= mail_runs; ++i) {
+  const int front_end_runs = std::max(5, runs / 2);
+  for (int i = 0; i <= front_end_runs; ++i) {
     for (Size& size : sizes) {
       for (int s = 0; s < 2; ++s) {
-        const MailFigures f = MailRun(mail, dir, size.reply, settings[s]);
+        const FrontEndFigures f = FrontEndRun(program, dir, size.reply, settings[s]);
         if (i == 0) continue;  // warms the caches
         size.frames[s].push_back(f.first_frame);
         size.peaks[s].push_back(static_cast<double>(f.peak_kib));
@@ -493,8 +514,8 @@ void MeasureMail(const std::string& mail, const fs::path& dir, int runs, std::ve
     const long file_kib = static_cast<long>(size.bytes / 1024);
     const long peak = static_cast<long>(Median(size.peaks[0]));
     const long shaped_peak = static_cast<long>(Median(size.peaks[1]));
-    rows.push_back({std::string("parrotly-mail, ") + size.name + " reply: first frame (median of " +
-                        std::to_string(mail_runs) + ")",
+    rows.push_back({name + ", " + size.name + " reply: first frame (median of " +
+                        std::to_string(front_end_runs) + ")",
                     Ms(frame), "10 KB " + Ms(small), Ratio(frame, small), "≤ 10 KB's",
                     Met(frame <= small)});
     rows.push_back({"  the same with long-lines = wrap, trim = all", Ms(Median(size.frames[1])), "",
@@ -807,10 +828,16 @@ int Measure(int argc, char** argv) {
     }
   }
 
-  // parrotly-mail beside the classic program in the same build, before the
-  // shaping rows leave the bench holding the pages a forked run would count.
-  const fs::path mail = fs::absolute(argv[1]).parent_path() / "parrotly-mail";
-  if (fs::exists(mail)) MeasureMail(mail.string(), bench.dir(), runs, rows);
+  // parrotly-mail and parrotly-mm beside the classic program in the same
+  // build, before the shaping rows leave the bench holding the pages a forked
+  // run would count.
+  for (const auto& [name, write_reply] :
+       {std::pair{"parrotly-mail", &MailReply}, std::pair{"parrotly-mm", &MultiMailReply}}) {
+    const fs::path program = fs::absolute(argv[1]).parent_path() / name;
+    if (fs::exists(program)) {
+      MeasureFrontEnd(name, program.string(), write_reply, bench.dir(), runs, rows);
+    }
+  }
   ShapingRows(rows, runs);
 
   PrintTable(rows);

@@ -11,8 +11,8 @@ std::string_view TakeLine(std::string_view& bytes) {
   return line;
 }
 
-std::string_view FirstLines(std::string_view bytes, std::size_t count, std::string_view& rest) {
-  rest = bytes;
+std::string_view FirstLines(std::string_view bytes, std::size_t count) {
+  std::string_view rest = bytes;
   for (std::size_t i = 0; i < count && !rest.empty(); ++i) TakeLine(rest);
   return bytes.substr(0, bytes.size() - rest.size());
 }

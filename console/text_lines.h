@@ -20,8 +20,8 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 std::string_view TakeLine(std::string_view& bytes);
 
 // The first count lines of such a text, as the stretch of it that holds
-// them (their ends included); rest: the text after them.
-std::string_view FirstLines(std::string_view bytes, std::size_t count, std::string_view& rest);
+// them (their ends included).
+std::string_view FirstLines(std::string_view bytes, std::size_t count);
 
 // The lines joined with a LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -12,17 +12,16 @@ namespace parrotly::multimail {
 
 namespace {
 
-// The quote's lines the model holds: the first 200, and the rest after them.
-std::string_view HeldQuote(const MarkedReply& reply, std::string_view& rest) {
-  return FirstLines(reply.quote, static_cast<std::size_t>(kMaxMessageLines), rest);
+// The quote's lines the model holds: the first 200.
+std::string_view HeldQuote(const MarkedReply& reply) {
+  return FirstLines(reply.quote, static_cast<std::size_t>(kMaxMessageLines));
 }
 
 }  // namespace
 
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
                                     const ReplyCharset& charset, const ReplySettings& settings) {
-  std::string_view rest;
-  return parrotly::PickStyle(display, keyboard, shown.header, SplitLines(HeldQuote(shown, rest)),
+  return parrotly::PickStyle(display, keyboard, shown.header, SplitLines(HeldQuote(shown)),
                              ScreenBox(charset), nullptr, settings);
 }
 
@@ -38,8 +37,7 @@ ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
                     .box = ScreenBox(ReplyCharsetOf(charset))};
   // What the screen shows comes of the first 200 lines, however long the
   // file.
-  std::string_view rest;
-  for (std::string_view held = HeldQuote(reply, rest); !held.empty();) {
+  for (std::string_view held = HeldQuote(reply); !held.empty();) {
     screen.lines.push_back(shown(TakeLine(held)));
   }
   return screen;
@@ -67,10 +65,9 @@ void ShowTold(Display& display, Keyboard& keyboard, const std::vector<std::strin
 
 void WriteReplyFile(TextOutput& sink, ReplyStyle style, const MarkedReply& reply,
                     const ReplyCharset& charset, const ReplySettings& settings) {
-  std::string_view rest;
-  WriteReply(sink, style, reply.header, QuoteSource{.text = HeldQuote(reply, rest)}, charset,
-             settings);
-  while (!rest.empty()) {
+  const std::string_view held = HeldQuote(reply);
+  WriteReply(sink, style, reply.header, QuoteSource{.text = held}, charset, settings);
+  for (std::string_view rest = reply.quote.substr(held.size()); !rest.empty();) {
     sink.WriteText(TakeLine(rest));
     sink.EndLine();
   }

@@ -23,7 +23,7 @@ TEST(TextLines, SplitAndJoinBack) {
 }
 
 // The first lines of a text, as the stretch that holds them: each ends where
-// SplitLines ends it, and the rest starts after it.
+// SplitLines ends it.
 TEST(TextLines, FirstLines) {
   const struct {
     const char* name;
@@ -39,11 +39,9 @@ TEST(TextLines, FirstLines) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string_view rest;
-    const std::string_view first = FirstLines(c.text, c.count, rest);
+    const std::string_view first = FirstLines(c.text, c.count);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(first.data(), c.text.data());
-    EXPECT_EQ(rest.data(), c.text.data() + first.size());
     EXPECT_EQ(SplitLines(first).size(), std::min(c.count, SplitLines(c.text).size()));
   }
 }
