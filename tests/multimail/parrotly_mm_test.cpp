@@ -61,6 +61,15 @@ std::pair<std::string, std::string> LongReply() {
 // Quoted lines of some 5 MiB, each short enough to stay whole.
 const BigText kFiveMiB{"<5 MiB of quote>", " JR> They like sunflower seeds best.\n",
                        std::size_t{5} << 20};
+// 8,000 quoted lines in Latin-1, a character past ASCII in each (many of the
+// round's blocks), and the same lines in UTF-8, as the editor gets them.
+const BigText kLatin1Quote{"<Latin-1 quote>", " JR> The caf\xe9 sells them.\n", 26 * 8000};
+const BigText kUtf8Quote{"<the quote in UTF-8>", " JR> The caf\xc3\xa9 sells them.\n", 27 * 8000};
+
+// A case's text with its marks replaced by the big texts.
+std::string Big(const std::string& text) {
+  return kFiveMiB.In(kLatin1Quote.In(kUtf8Quote.In(text)));
+}
 
 struct Case {
   const char* name;
@@ -103,7 +112,7 @@ TEST_P(ParrotlyMm, EditorRound) {
   // MultiMail's time: well in the past, so a changed time shows.
   const timespec written{c.written_ahead ? std::time(nullptr) + 3 : 1700000000, 123456789};
   if (c.file) {
-    dir.Write(file.filename(), kFiveMiB.In(*c.file));
+    dir.Write(file.filename(), Big(*c.file));
     const timespec times[2] = {written, written};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   }
@@ -173,14 +182,14 @@ TEST_P(ParrotlyMm, EditorRound) {
     EXPECT_EQ(dir.Read("arguments.txt"), c.arguments);
   }
   if (!c.seen.empty()) {
-    EXPECT_EQ(dir.Read(seen.filename()), c.seen);
+    EXPECT_EQ(dir.Read(seen.filename()), Big(c.seen));
   }
   EXPECT_TRUE(fs::exists(seen)) << "the editor did not run";
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".parrotly-"), std::string::npos)
         << "a stray file: " << entry.path();
   }
-  EXPECT_EQ(dir.Read(file.filename()), kFiveMiB.In(c.after));
+  EXPECT_EQ(dir.Read(file.filename()), Big(c.after));
 
   if (!c.steps.empty() && c.term == "dumb") {
     EXPECT_EQ(terminal.output().find('\x1b'), std::string::npos) << "escapes for a dumb terminal";
@@ -347,6 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
              .term = "dumb"},
         // Past the old 4 MiB cap the menu still comes; the lines after the
         // 200th follow as they are.
+        // A reply of many blocks: the editor gets it in UTF-8, MultiMail
+        // gets it back in Latin-1 when the editor did not save.
+        Case{.name = "Latin1ReplyOfManyBlocksNotSaved",
+             .file = kMarked + kLatin1Quote.mark,
+             .steps = kPickSimple,
+             .after = kSimpleReply + kLatin1Quote.mark,
+             .seen = "Quoting Jos\xc3\xa9 Ramirez in a message to Marta, re: Caf\xc3\xa9s\n\n"
+                     " JR> Hi Marta,\n JR> The caf\xc3\xa9 sells them.\n" +
+                     kUtf8Quote.mark},
         Case{.name = "FiveMiBFile",
              .file = kMarked + kFiveMiB.mark,
              .steps = kPickSimple,
