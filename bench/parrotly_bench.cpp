@@ -444,10 +444,12 @@ void MultiMailReply(std::ostream& out, std::size_t bytes) {
 }
 
 // One run of a front end on the reply in a UTF-8 locale, Simple picked, the
-// editor true(1): the first frame's time (start to its last byte) and the
-// run's peak memory. settings: a settings file's text, or none.
+// editor true(1): the first frame's time (start to its last byte), the CPU
+// time used by then and the run's peak memory. settings: a settings file's
+// text, or none.
 struct FrontEndFigures {
   double first_frame = 0;
+  double cpu_at_frame = 0;
   long peak_kib = 0;
 };
 FrontEndFigures FrontEndRun(const std::string& program, const fs::path& dir, const fs::path& reply,
@@ -464,9 +466,10 @@ FrontEndFigures FrontEndRun(const std::string& program, const fs::path& dir, con
                     .Env("PARROTLY_SETTINGS", settings.empty() ? "" : "settings.conf"));
   WaitUntilIdle(t);
   const double frame = Seconds(t.last_output_at() - t.started_at());
+  const double cpu = t.CpuSeconds();
   t.Type("1");
   if (!t.WaitForExit(std::chrono::minutes(5))) throw std::runtime_error("a run did not end");
-  return {frame, t.peak_kib()};
+  return {frame, cpu, t.peak_kib()};
 }
 
 // A front end's first frame and peak memory by the reply's size, without
@@ -480,6 +483,7 @@ void MeasureFrontEnd(const std::string& name, const std::string& program,
     fs::path reply;  // on disk only: a run forked from a bench holding it would count it
     std::size_t bytes;
     std::vector<double> frames[2];
+    std::vector<double> cpu;  // without settings
     std::vector<double> peaks[2];
   };
   std::vector<Size> sizes;
@@ -491,7 +495,7 @@ void MeasureFrontEnd(const std::string& name, const std::string& program,
       std::ofstream out(file, std::ios::binary);
       write_reply(out, bytes);
     }
-    sizes.push_back({size_name, file, fs::file_size(file), {}, {}});
+    sizes.push_back({size_name, file, fs::file_size(file), {}, {}, {}});
   }
   const std::string settings[2] = {"", "long-lines = wrap\ntrim = all\n"};
   const int front_end_runs = std::max(5, runs / 2);
@@ -501,6 +505,7 @@ void MeasureFrontEnd(const std::string& name, const std::string& program,
         const FrontEndFigures f = FrontEndRun(program, dir, size.reply, settings[s]);
         if (i == 0) continue;  // warms the caches
         size.frames[s].push_back(f.first_frame);
+        if (s == 0) size.cpu.push_back(f.cpu_at_frame);
         size.peaks[s].push_back(static_cast<double>(f.peak_kib));
       }
     }
@@ -509,6 +514,7 @@ void MeasureFrontEnd(const std::string& name, const std::string& program,
   fs::remove(dir / "settings.conf");
   for (const Size& size : sizes) fs::remove(size.reply);
   const double small = Median(sizes[0].frames[0]);
+  const double small_cpu = Median(sizes[0].cpu);
   for (const Size& size : sizes) {
     const double frame = Median(size.frames[0]);
     const long file_kib = static_cast<long>(size.bytes / 1024);
@@ -520,6 +526,9 @@ void MeasureFrontEnd(const std::string& name, const std::string& program,
                     Met(frame <= small)});
     rows.push_back({"  the same with long-lines = wrap, trim = all", Ms(Median(size.frames[1])), "",
                     "", "", ""});
+    const double cpu = Median(size.cpu);
+    rows.push_back({"  CPU time used up to the first frame (median)", Ms(cpu),
+                    "10 KB " + Ms(small_cpu), Ratio(cpu, small_cpu), "", ""});
     rows.push_back({"  peak memory of the whole run, Simple (median)", Mib(peak),
                     "file " + Mib(file_kib), "", "< 4 MiB + the file",
                     Met(peak < 4L * 1024 + file_kib)});

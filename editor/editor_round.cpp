@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -188,7 +190,8 @@ RoundEnd EditorRoundNoting(const Round& round, const Tell& tell, SignalNotes& no
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path, int& error) {
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t most, int& error) {
+  error = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
@@ -200,27 +203,31 @@ std::optional<std::string> ReadWholeFile(const std::string& path, int& error) {
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(std::min(static_cast<std::size_t>(info.st_size), most));
   }
   std::size_t filled = 0;
   char block[65536];
-  for (;;) {
+  while (filled < most) {
     const bool into_text = filled < bytes.size();
     const ssize_t n = into_text ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
-                                : ::read(fd, block, sizeof block);
+                                : ::read(fd, block, std::min(sizeof block, most - filled));
     if (n > 0) {
       if (!into_text) bytes.append(block, static_cast<std::size_t>(n));
       filled += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    error = n < 0 ? errno : 0;
+    if (n < 0) error = errno;
     break;
   }
   bytes.resize(filled);  // a file that shrank meanwhile
   ::close(fd);
   if (error != 0) return std::nullopt;
   return bytes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, int& error) {
+  return ReadFileStart(path, std::numeric_limits<std::size_t>::max(), error);
 }
 
 std::optional<Unwritten> WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {

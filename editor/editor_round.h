@@ -104,6 +104,9 @@ RoundEnd EditorRound(const Round& round, const Tell& tell);
 // The whole content of a file; none, with the errno in error, when it cannot
 // be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, int& error);
+// The same for the file's first bytes, most of them at the most (all of a
+// shorter file).
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t most, int& error);
 
 // What a write of the file did, as the user is told it.
 struct Unwritten {

@@ -25,6 +25,10 @@ std::optional<CharsetPolicy> FrontEnd::Charset() const {
   return std::nullopt;
 }
 
+bool FrontEnd::ParseStart(std::string_view /*start*/) {
+  return false;
+}
+
 void FrontEnd::ShowTold(Display& /*display*/, Keyboard& /*keyboard*/,
                         const std::vector<std::string>& /*told*/) const {}
 
@@ -71,6 +75,20 @@ class Step {
     return EditRound(original, text, [text](const BytePut& put) { put(text); });
   }
 
+  std::optional<std::string> Read(bool start_only) {
+    int error = 0;
+    std::optional<std::string> bytes =
+        start_only ? host_.ReadStart(path_, kScreenStartBytes, error) : host_.Read(path_, error);
+    if (!bytes)
+      Tell("cannot read " + path_ + ": " + std::strerror(error) + "; it is opened as it is");
+    return bytes;
+  }
+  // The file without a usable marker: the editor gets it as it is, in its
+  // own charset where that is another.
+  RoundEnd AsItIs(const std::optional<struct stat>& original, std::string_view bytes) {
+    return front_end_.Charset() ? EditRound(original, bytes) : Edit();
+  }
+
   std::optional<ReplyStyle> Menu(const ReplySettings& in_reply);
   int Handed(const RoundEnd& end);
 
@@ -103,21 +121,25 @@ int Step::Run() {
     Tell(path_ + " is larger than " + kMaxReplySize + "; it is opened as it is");
     return Handed(Edit());
   }
-  int error = 0;
-  const std::optional<std::string> bytes = host_.Read(path_, error);
-  if (!bytes) {
-    Tell("cannot read " + path_ + ": " + std::strerror(error) + "; it is opened as it is");
-    return Handed(Edit());
-  }
+  // A longer file's start first, where the front end can make its screen
+  // of that: the whole file is read once the menu is gone, so that the menu
+  // comes as soon for 4 MB as for 10 KB.
+  const bool start_only =
+      traits_.parses_start && static_cast<std::size_t>(original->st_size) > kScreenStartBytes;
+  std::optional<std::string> bytes = Read(start_only);
+  if (!bytes) return Handed(Edit());
   if (problem) return Handed(Edit());
 
-  const Parsed parsed = front_end_.Parse(*bytes);
-  if (parsed.status == Parsed::Status::kMalformed) {
-    Tell(path_ + ": " + parsed.problem + "; it is opened as it is");
-  }
-  if (parsed.status != Parsed::Status::kMarked) {
-    // The editor gets the file as it is, in its own charset where that is another.
-    return Handed(front_end_.Charset() ? EditRound(original, *bytes) : Edit());
+  const bool shown_of_start = start_only && front_end_.ParseStart(*bytes);
+  if (!shown_of_start) {
+    // The start does not hold what the screen shows (a long header block,
+    // long lines): the whole file decides everything.
+    if (start_only && !(bytes = Read(false))) return Handed(Edit());
+    const Parsed parsed = front_end_.Parse(*bytes);
+    if (parsed.status == Parsed::Status::kMalformed) {
+      Tell(path_ + ": " + parsed.problem + "; it is opened as it is");
+    }
+    if (parsed.status != Parsed::Status::kMarked) return Handed(AsItIs(original, *bytes));
   }
   // The settings file is UTF-8, the reply in the front end's charset; what
   // the file could not give is told once the menu has given the terminal back.
@@ -128,6 +150,17 @@ int Step::Run() {
   for (std::string& line : SplitLines(settings_problems.held())) told_.push_back(std::move(line));
   settings_told_ = !settings_problems.held().empty();
   settings_problems.Flush();
+  if (shown_of_start) {
+    // The reply is made of the whole file as it is now, and the round
+    // compares what it replaces with these bytes and the first look at the
+    // file: one changed behind the menu is left as it is (the reply kept
+    // elsewhere), one no longer marked goes to the editor as it is.
+    if (!(bytes = Read(false))) return Handed(Edit());
+    if (front_end_.Parse(*bytes).status != Parsed::Status::kMarked) {
+      Tell(path_ + " is no longer the file that was read; it is opened as it is");
+      return Handed(AsItIs(original, *bytes));
+    }
+  }
   // The reply is written as it is made, never held whole. The reader tells
   // a written reply from one left alone by the file's time: the round gives
   // it the reader's time back when the editor did not save.
@@ -185,6 +218,10 @@ class PosixStepHost : public StepHost {
   }
   std::optional<std::string> Read(const std::string& path, int& error) const override {
     return ReadWholeFile(path, error);
+  }
+  std::optional<std::string> ReadStart(const std::string& path, std::size_t most,
+                                       int& error) const override {
+    return ReadFileStart(path, most, error);
   }
   int OnScreen(std::string_view program,
                const std::function<void(Display&, Keyboard&)>& show) override {

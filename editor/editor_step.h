@@ -29,6 +29,14 @@
 
 namespace parrotly::editor {
 
+// How much of a longer file is read before the menu, for a front end that
+// makes its screen of the file's start: a header block of some KiB and the
+// 200 quoted lines the screen shows, at up to 600 bytes a line, fit in it,
+// and it reads in some tens of microseconds, as a 10 KB file does. A start
+// that holds less is no error: the whole file is read first, as for a short
+// one.
+inline constexpr std::size_t kScreenStartBytes = std::size_t{128} << 10;
+
 // What a front end's parser made of the file.
 struct Parsed {
   enum class Status {
@@ -58,6 +66,9 @@ class FrontEnd {
     bool shows_told = false;
     // The exit status is the editor's; else always 0.
     bool exits_as_editor = true;
+    // The screen is made of the file's start (ParseStart) where the file is
+    // longer than kScreenStartBytes, the whole read once the menu is gone.
+    bool parses_start = false;
   };
 
   virtual ~FrontEnd() = default;
@@ -71,6 +82,12 @@ class FrontEnd {
   virtual std::optional<CharsetPolicy> Charset() const;
   // Reads the file; a marked one is kept for what follows.
   virtual Parsed Parse(std::string_view bytes) = 0;
+  // Reads the file's first bytes (traits().parses_start), kept until the
+  // menu is gone: true when they hold all that the screen shows of it, just
+  // as a parse of the whole file would; the menu then runs on them, and the
+  // whole file is read and parsed (Parse) for the reply after it. False: the
+  // whole file is read first.
+  virtual bool ParseStart(std::string_view start);
   // Where the settings' own texts go: the reply's charset.
   virtual TextTarget ReplyTarget() = 0;
   // What the screen shows of the marked file, and of the settings (their
@@ -99,6 +116,9 @@ class StepHost {
   virtual std::optional<struct stat> Stat(const std::string& path) const = 0;
   // The file's bytes; none, with the errno in error, when it cannot be read.
   virtual std::optional<std::string> Read(const std::string& path, int& error) const = 0;
+  // The same for its first bytes, most of them at the most.
+  virtual std::optional<std::string> ReadStart(const std::string& path, std::size_t most,
+                                               int& error) const = 0;
   // Runs show on the terminal's alternate screen, the reader's screen back
   // afterwards; the stop signal that came while it ran, or 0. Failure when
   // there is no terminal to show it on. program: the name the terminal's

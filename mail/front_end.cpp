@@ -13,7 +13,8 @@ const editor::FrontEnd::Traits& MailFrontEnd::traits() const {
                                   .save_sign = editor::SaveSign::kTimeChanged,
                                   .tells_not_regular = false,
                                   .shows_told = false,
-                                  .exits_as_editor = true};
+                                  .exits_as_editor = true,
+                                  .parses_start = true};
   return kTraits;
 }
 
@@ -28,6 +29,14 @@ editor::Parsed MailFrontEnd::Parse(std::string_view bytes) {
       break;
   }
   return {};
+}
+
+bool MailFrontEnd::ParseStart(std::string_view start) {
+  std::optional<ReplyParse> parse =
+      ParseReplyStart(start, static_cast<std::size_t>(kMaxMessageLines));
+  if (!parse) return false;
+  parse_ = std::move(*parse);
+  return true;
 }
 
 ShownReply MailFrontEnd::Shown(const ReplySettings& in_reply) {

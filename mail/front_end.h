@@ -23,6 +23,8 @@ class MailFrontEnd : public editor::FrontEnd {
 
   const Traits& traits() const override;
   editor::Parsed Parse(std::string_view bytes) override;
+  // The screen's names and first quoted lines.
+  bool ParseStart(std::string_view start) override;
   TextTarget ReplyTarget() override { return codeset_.Target(); }
   ShownReply Shown(const ReplySettings& in_reply) override;
   ReplySettings OnScreen(const ReplySettings& in_reply) override;

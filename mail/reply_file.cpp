@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mail/reply_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -288,6 +289,35 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
 
   parse.header = NamesOf(fields, file.headers);
   parse.status = ReplyParse::Status::kMarked;
+  return parse;
+}
+
+std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t lines) {
+  // Only whole lines decide: the last may go on past the start, and a CR at
+  // its very end may be the first half of a CR LF.
+  const auto whole_to = [&](std::size_t end) -> std::optional<std::size_t> {
+    if (end == std::string_view::npos) return std::nullopt;
+    if (start[end] != '\r' || end + 1 < start.size()) return end + 1;
+    if (end == 0) return std::nullopt;
+    const std::size_t before = start.find_last_of("\r\n", end - 1);
+    return before == std::string_view::npos ? std::nullopt : std::optional(before + 1);
+  };
+  if (!whole_to(start.find_first_of("\r\n"))) return std::nullopt;
+  const std::string_view line_end = LineEndOf(start);
+  const std::optional<std::size_t> whole =
+      whole_to(line_end == "\r" ? start.find_last_of("\r\n") : start.rfind('\n'));
+  if (!whole) return std::nullopt;
+  ReplyParse parse = ParseReplyFile(start.substr(0, *whole));
+  if (parse.status != ReplyParse::Status::kMarked) return std::nullopt;
+  // The quote ends inside the start (a line without the mark follows it), or
+  // holds the lines asked for; the mark needs a line after the marker.
+  if (parse.file.rest.empty()) {
+    std::string_view quote = parse.file.quote;
+    for (std::size_t n = 0; n < std::max<std::size_t>(lines, 1); ++n) {
+      if (quote.empty()) return std::nullopt;
+      TakeLineAt(quote, line_end);
+    }
+  }
   return parse;
 }
 

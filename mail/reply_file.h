@@ -23,6 +23,7 @@
 // may be missing; other "@" lines are passed over.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,16 @@ struct ReplyParse {
 ReplyParse ParseReplyFile(std::string_view bytes);
 // A text that ends with the call would leave the views dangling.
 ReplyParse ParseReplyFile(std::string&& bytes) = delete;
+
+// The parse of a file's first bytes (start; all of the file, or its start
+// when it is longer), where they decide what the screen shows: marked only
+// when the marker block, the reader's mark and the first `lines` quoted lines
+// (all of the quote, where it ends sooner) stand in whole lines inside them,
+// so that the headers, the header, the mark, the line end and those lines
+// are what ParseReplyFile gives on the whole file. None: the whole file
+// decides. Its quote holds those lines at least; its rest is not the file's.
+std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t lines);
+std::optional<ReplyParse> ParseReplyStart(std::string&& start, std::size_t lines) = delete;
 
 // The display name of an address field ("Name <a@b>", "\"Name\" <a@b>",
 // "a@b (Name)", "a@b"): the name, else the address; the first address only.

@@ -14,7 +14,8 @@ const editor::FrontEnd::Traits& MultiMailFrontEnd::traits() const {
                                   .save_sign = editor::SaveSign::kSecondLater,
                                   .tells_not_regular = true,
                                   .shows_told = true,
-                                  .exits_as_editor = false};
+                                  .exits_as_editor = false,
+                                  .parses_start = false};
   return kTraits;
 }
 

@@ -3,114 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "console/failure.h"
-#include "tests/support/fake_console.h"
-#include "tests/support/fake_environment.h"
+#include "tests/support/fake_step_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace parrotly::editor {
 namespace {
 
-using testing::FakeEnvironment;
-using testing::RecordingDisplay;
-using testing::ScriptedKeyboard;
+using testing::EndedBy;
+using testing::HostFile;
+using testing::Regular;
+using FakeHost = testing::FakeStepHost;
 
 constexpr int kStop = 15;
-
-// The run ended by a signal (the fake's stand-in for not returning).
-struct EndedBy {
-  int signal_number;
-};
-
-class Recorded : public StandardOutput {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-struct HostFile {
-  struct stat facts {};
-  std::optional<std::string> bytes;  // none: the read fails
-};
-
-HostFile Regular(std::string bytes) {
-  HostFile file;
-  file.facts.st_mode = S_IFREG | 0644;
-  file.facts.st_size = static_cast<off_t>(bytes.size());
-  file.bytes = std::move(bytes);
-  return file;
-}
-
-// The machine of one step: files in a map, screens on a recording display
-// with scripted keys, the editor and its round recorded.
-class FakeHost : public StepHost {
- public:
-  const Environment& environment() const override { return env; }
-  StandardOutput& standard_error() override { return error; }
-  std::optional<struct stat> Stat(const std::string& path) const override {
-    const auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second.facts;
-  }
-  std::optional<std::string> Read(const std::string& path, int& read_error) const override {
-    const auto& bytes = files.at(path).bytes;
-    if (!bytes) read_error = EACCES;
-    return bytes;
-  }
-  int OnScreen(std::string_view program,
-               const std::function<void(Display&, Keyboard&)>& show) override {
-    ++screens;
-    screen_programs.emplace_back(program);
-    error_on_screen.push_back(error.text);
-    if (no_terminal) throw Failure(kDeviceUnavailable);
-    RecordingDisplay display;
-    ScriptedKeyboard keyboard;
-    keyboard.Type(keys);
-    show(display, keyboard);
-    return stop;
-  }
-  void EndBySignal(int signal_number) override { throw EndedBy{signal_number}; }
-  RoundEnd Edit(const std::string& path, const std::string& command,
-                const std::string& /*editing_variable*/, const Tell& /*tell*/) override {
-    edits.push_back(path + " with " + (command.empty() ? "the user's editor" : command));
-    return editor_end;
-  }
-  RoundEnd Round(const editor::Round& r, const Tell& /*tell*/) override {
-    SeenRound& seen = rounds.emplace_back(SeenRound{.original = r.original,
-                                                    .on_disk = std::string(r.on_disk),
-                                                    .new_text = r.new_text,
-                                                    .charset = r.charset,
-                                                    .made = static_cast<bool>(r.make_text)});
-    if (r.make_text) r.make_text([&seen](std::string_view bytes) { seen.new_text += bytes; });
-    return editor_end;
-  }
-
-  FakeEnvironment env;
-  Recorded error;
-  std::map<std::string, HostFile> files;
-  std::string keys;
-  int stop = 0;
-  bool no_terminal = false;
-  RoundEnd editor_end{.editor_status = 3, .editor_ran = true, .saved = false};
-
-  int screens = 0;
-  std::vector<std::string> error_on_screen;  // standard error as each screen opened
-  std::vector<std::string> edits;
-  // A round as the step handed it over; a text made as it is written is
-  // made here, while the step's bytes are still there.
-  struct SeenRound {
-    std::optional<struct stat> original;
-    std::string on_disk;
-    std::string new_text;
-    std::optional<CharsetPolicy> charset;
-    bool made = false;  // the text is made as it is written, not held
-  };
-  std::vector<SeenRound> rounds;
-  std::vector<std::string> screen_programs;
-};
 
 // A front end whose parse is given; its reply names the style it was made in.
 class FakeFrontEnd : public FrontEnd {
@@ -125,6 +33,10 @@ class FakeFrontEnd : public FrontEnd {
     parsed_bytes = std::string(bytes);
     return parsed;
   }
+  bool ParseStart(std::string_view start) override {
+    start_bytes = std::string(start);
+    return start_shows;
+  }
   TextTarget ReplyTarget() override { return {}; }
   ShownReply Shown(const ReplySettings& /*in_reply*/) override {
     return ShownReply{.header = Header{.ToName = "Marta", .FromName = "Joe", .Subject = "Seeds"},
@@ -133,6 +45,7 @@ class FakeFrontEnd : public FrontEnd {
   ReplySettings OnScreen(const ReplySettings& in_reply) override { return in_reply; }
   void Compose(std::optional<ReplyStyle> style, const ReplySettings& /*in*/,
                const BytePut& put) override {
+    composed_of = parsed_bytes;
     if (!style) {
       put("without a style");
     } else if (style->built_in()) {
@@ -152,6 +65,9 @@ class FakeFrontEnd : public FrontEnd {
   std::optional<CharsetPolicy> charset;
   Parsed parsed;
   std::string parsed_bytes;
+  bool start_shows = true;  // the start holds what the screen shows
+  std::optional<std::string> start_bytes;
+  std::string composed_of;  // the bytes last parsed, as the reply was made
   mutable std::optional<std::vector<std::string>> shown_told;
 };
 
@@ -388,6 +304,147 @@ TEST_F(MarkedStep, WhatWasToldWaitsOnTheScreenForAReaderThatRepaints) {
   EXPECT_EQ(front_end.shown_told,
             std::vector<std::string>{"parrotly-x: " + kPath +
                                      " is not a regular file; it is opened as it is"});
+}
+
+// A front end that makes its screen of the file's start: a longer file's
+// first kScreenStartBytes are read for the menu, the whole file after it,
+// and the reply is made of that; a front end without it, or a file no
+// longer than that, is read whole before the menu.
+TEST(EditorStep, ALongerFileIsReadWholeOnceTheMenuIsGone) {
+  const std::string longer(kScreenStartBytes + 1, 'x');
+  const std::string as_long(kScreenStartBytes, 'x');
+  const std::string start = "start of " + std::to_string(kScreenStartBytes);
+  struct Case {
+    const char* name;
+    bool parses_start;
+    const std::string& bytes;
+    bool start_shows;
+    std::vector<std::string> reads;
+  };
+  const Case cases[] = {
+      {"the start shows", true, longer, true, {start, "whole after a screen"}},
+      {"the start does not hold the screen", true, longer, false, {start, "whole"}},
+      {"no longer than the start", true, as_long, true, {"whole"}},
+      {"a front end that parses the whole", false, longer, true, {"whole"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.files[kPath] = Regular(c.bytes);
+    host.keys = "2";
+    FakeFrontEnd front_end;
+    front_end.parsed.status = Parsed::Status::kMarked;
+    front_end.traits_.parses_start = c.parses_start;
+    front_end.start_shows = c.start_shows;
+    RunEditorStep(kPath, front_end, host);
+    EXPECT_EQ(host.reads, c.reads);
+    if (c.reads.front() == start) {
+      EXPECT_EQ(front_end.start_bytes, c.bytes.substr(0, kScreenStartBytes));
+    } else {
+      EXPECT_FALSE(front_end.start_bytes);
+    }
+    EXPECT_EQ(host.screens, 1);
+    ASSERT_EQ(host.rounds.size(), 1U);
+    EXPECT_EQ(host.rounds[0].on_disk, c.bytes);
+    EXPECT_EQ(host.rounds[0].new_text, "in style 2");
+    EXPECT_EQ(front_end.composed_of, c.bytes);
+    EXPECT_EQ(host.error.text, "");
+  }
+}
+
+// The file changed behind the menu: the reply is made of it as it is now,
+// and the round gets those bytes with the first look at the file, so that
+// it leaves a file that is no longer the one read as it is. One no longer
+// marked, or no longer readable, goes to the editor as it is.
+TEST(EditorStep, AFileChangedBehindTheMenuIsReadAsItIsNow) {
+  const std::string before(kScreenStartBytes + 1, 'a');
+  const std::string after(kScreenStartBytes + 7, 'b');
+  struct Case {
+    const char* name;
+    bool readable;
+    Parsed::Status parsed;
+    std::size_t rounds;
+    std::vector<std::string> edits;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"still marked", true, Parsed::Status::kMarked, 1, {}, ""},
+      {"no longer marked",
+       true,
+       Parsed::Status::kNoMarker,
+       0,
+       {kPath + " with the user's editor"},
+       "parrotly-x: " + kPath + " is no longer the file that was read; it is opened as it is\n"},
+      {"no longer readable",
+       false,
+       Parsed::Status::kMarked,
+       0,
+       {kPath + " with the user's editor"},
+       "parrotly-x: cannot read " + kPath + ": Permission denied; it is opened as it is\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.files[kPath] = Regular(before);
+    host.files[kPath].facts.st_mtim.tv_sec = 100;
+    host.after_screen = [&](FakeHost& h) {
+      h.files[kPath] = Regular(after);
+      h.files[kPath].facts.st_mtim.tv_sec = 200;
+      if (!c.readable) h.files[kPath].bytes.reset();
+    };
+    host.keys = "1";
+    FakeFrontEnd front_end;
+    front_end.traits_.parses_start = true;
+    front_end.parsed.status = c.parsed;
+    RunEditorStep(kPath, front_end, host);
+    EXPECT_EQ(front_end.start_bytes, before.substr(0, kScreenStartBytes));
+    EXPECT_EQ(host.edits, c.edits);
+    EXPECT_EQ(host.error.text, c.told);
+    ASSERT_EQ(host.rounds.size(), c.rounds);
+    if (c.rounds == 0) continue;
+    ASSERT_TRUE(host.rounds[0].original);
+    EXPECT_EQ(host.rounds[0].original->st_size, static_cast<off_t>(before.size()));
+    EXPECT_EQ(host.rounds[0].original->st_mtim.tv_sec, 100);
+    EXPECT_EQ(host.rounds[0].on_disk, after);
+    EXPECT_EQ(front_end.composed_of, after);
+    EXPECT_EQ(host.rounds[0].new_text, "in style 1");
+  }
+}
+
+// The POSIX host reads a file whole, or its start: never more than asked.
+TEST(PosixStepHost, ReadsTheWholeFileOrItsStart) {
+  const testing::TempDir dir;
+  std::string bytes(200000, 'x');
+  for (std::size_t i = 0; i < bytes.size(); i += 1000) bytes[i] = static_cast<char>('a' + i % 26);
+  const std::string path = dir.Write("reply", bytes).string();
+  const std::string empty = dir.Write("empty", "").string();
+  const std::unique_ptr<StepHost> host = PosixHost();
+  struct Case {
+    const char* name;
+    const std::string& path;
+    std::size_t most;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"less than the file", path, 131072, bytes.substr(0, 131072)},
+      {"less than a block", path, 10, bytes.substr(0, 10)},
+      {"as much as the file", path, bytes.size(), bytes},
+      {"more than the file", path, bytes.size() + 1, bytes},
+      {"nothing", path, 0, ""},
+      {"an empty file", empty, 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int error = -1;
+    EXPECT_EQ(host->ReadStart(c.path, c.most, error), c.read);
+    EXPECT_EQ(error, 0);
+  }
+  int error = 0;
+  EXPECT_EQ(host->Read(path, error), bytes);
+  EXPECT_EQ(host->ReadStart((dir.path() / "missing").string(), 10, error), std::nullopt);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(host->Read((dir.path() / "missing").string(), error), std::nullopt);
+  EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace
