@@ -4,9 +4,11 @@
 // screen's text. Input: one byte (bit 0: UTF-8 or one byte a character, bit
 // 1: ASCII box), then the file.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/text_lines.h"
 #include "console/visible_text.h"
@@ -76,6 +78,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parse.status == mail::ReplyParse::Status::kMalformed) {
     Check(!parse.problem.empty(), "a malformed marker without a reason");
   }
+  // A start that decides what the screen shows agrees with the whole file,
+  // wherever the file is cut: at each line end, a byte either side of it,
+  // and half way.
+  std::vector<std::size_t> cuts = {bytes.size() / 2, bytes.size()};
+  for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string::npos && cuts.size() < 64;
+       at = bytes.find_first_of("\r\n", at + 1)) {
+    for (const std::size_t cut : {at, at + 1, at + 2}) cuts.push_back(std::min(cut, bytes.size()));
+  }
+  for (const std::size_t cut : cuts) {
+    const std::size_t lines = cut % 4;
+    const std::optional<mail::ReplyParse> start =
+        mail::ParseReplyStart(std::string_view(bytes).substr(0, cut), lines);
+    if (!start) continue;
+    Check(parse.status == mail::ReplyParse::Status::kMarked, "a start decided an unmarked file");
+    const mail::MarkedFile& a = start->file;
+    const mail::MarkedFile& b = parse.file;
+    Check(a.headers == b.headers && a.mark == b.mark && a.line_end == b.line_end &&
+              a.fields.from == b.fields.from && a.fields.to == b.fields.to &&
+              a.fields.subject == b.fields.subject && a.fields.date == b.fields.date &&
+              start->names.author == parse.names.author &&
+              start->names.addressee == parse.names.addressee &&
+              start->names.subject == parse.names.subject,
+          "a start read the marker otherwise");
+    std::vector<std::string> quoted = parrotly::SplitLinesAt(a.quote, a.line_end);
+    std::vector<std::string> whole = parrotly::SplitLinesAt(b.quote, b.line_end);
+    if (!a.rest.empty()) Check(quoted == whole, "a start ended the quote otherwise");
+    quoted.resize(std::min(quoted.size(), std::max<std::size_t>(lines, 1)));
+    whole.resize(std::min(whole.size(), quoted.size()));
+    Check(quoted == whole, "a start read the quote otherwise");
+  }
+
   if (parse.status != mail::ReplyParse::Status::kMarked) return 0;
   const mail::MarkedFile& file = parse.file;
   Check(bytes.starts_with(file.headers), "the headers changed");

@@ -293,21 +293,17 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
 }
 
 std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t lines) {
-  // Only whole lines decide: the last may go on past the start, and a CR at
-  // its very end may be the first half of a CR LF.
-  const auto whole_to = [&](std::size_t end) -> std::optional<std::size_t> {
-    if (end == std::string_view::npos) return std::nullopt;
-    if (start[end] != '\r' || end + 1 < start.size()) return end + 1;
-    if (end == 0) return std::nullopt;
-    const std::size_t before = start.find_last_of("\r\n", end - 1);
-    return before == std::string_view::npos ? std::nullopt : std::optional(before + 1);
-  };
-  if (!whole_to(start.find_first_of("\r\n"))) return std::nullopt;
+  // Only whole lines decide: the last may go on past the start. The first
+  // line's end names the file's, which a CR at the very end leaves open (a
+  // CR alone, or the first half of a CR LF).
+  const std::size_t first_end = start.find_first_of("\r\n");
+  if (first_end == std::string_view::npos ||
+      (start[first_end] == '\r' && first_end + 1 == start.size())) {
+    return std::nullopt;
+  }
   const std::string_view line_end = LineEndOf(start);
-  const std::optional<std::size_t> whole =
-      whole_to(line_end == "\r" ? start.find_last_of("\r\n") : start.rfind('\n'));
-  if (!whole) return std::nullopt;
-  ReplyParse parse = ParseReplyFile(start.substr(0, *whole));
+  const std::size_t last_end = line_end == "\r" ? start.find_last_of("\r\n") : start.rfind('\n');
+  ReplyParse parse = ParseReplyFile(start.substr(0, last_end + 1));
   if (parse.status != ReplyParse::Status::kMarked) return std::nullopt;
   // The quote ends inside the start (a line without the mark follows it), or
   // holds the lines asked for; the mark needs a line after the marker.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,85 @@ TEST(MailReplyFile, SeesTheMarkerThroughEveryLineEndAndAByteOrderMark) {
     EXPECT_EQ(parse.header.ToName, c.addressee);
     EXPECT_EQ(SplitLinesAt(parse.file.quote, c.line_end), c.quoted);
     EXPECT_EQ(SplitLinesAt(parse.file.rest, c.line_end), c.rest);
+  }
+}
+
+// What ParseReplyStart decided on a file's start agrees with the whole file.
+void ExpectTheWholeFilesParse(const std::string& file, std::size_t cut, std::size_t lines) {
+  SCOPED_TRACE("the first " + std::to_string(cut) + " bytes");
+  const std::optional<ReplyParse> of_start =
+      ParseReplyStart(std::string_view(file).substr(0, cut), lines);
+  if (!of_start) return;
+  const ReplyParse whole = ParseReplyFile(file);
+  ASSERT_EQ(whole.status, ReplyParse::Status::kMarked);
+  ASSERT_EQ(of_start->status, ReplyParse::Status::kMarked);
+  const MarkedFile& a = of_start->file;
+  EXPECT_EQ(a.headers, whole.file.headers);
+  EXPECT_EQ(a.fields.from, whole.file.fields.from);
+  EXPECT_EQ(a.fields.subject, whole.file.fields.subject);
+  EXPECT_EQ(a.mark, whole.file.mark);
+  EXPECT_EQ(a.line_end, whole.file.line_end);
+  EXPECT_EQ(of_start->names.author, whole.names.author);
+  EXPECT_EQ(of_start->names.addressee, whole.names.addressee);
+  EXPECT_EQ(of_start->names.subject, whole.names.subject);
+  std::vector<std::string> quoted = SplitLinesAt(a.quote, a.line_end);
+  std::vector<std::string> whole_quoted = SplitLinesAt(whole.file.quote, a.line_end);
+  if (quoted.size() > lines) quoted.resize(lines);
+  if (whole_quoted.size() > lines) whole_quoted.resize(lines);
+  EXPECT_EQ(quoted, whole_quoted);
+}
+
+// A file's start decides what the screen shows only in whole lines: a cut
+// in the marker block, in a quoted line, between a CR and its LF, or right
+// after the first line's CR (a CR alone, or half of a CR LF, names another
+// line end) leaves it to the whole file; so does a start that holds fewer
+// quoted lines than asked for, unless the quote ends inside it. Every cut of
+// each file agrees with the whole.
+TEST(MailReplyFile, ItsStartDecidesOnlyInWholeLines) {
+  const std::string lf =
+      "From: Marta <m@x>\nSubject: Re: Tea\n\n@@PARROTLY\n@FROM Joe\n@@END\n\n"
+      "> one\n> two\n> three\nme\n";
+  const std::string crlf = "@@PARROTLY\r\n@FROM Joe\r\n@SUBJ Tea\r\n@@END\r\n> one\r\n> two\r\n";
+  const std::string cr =
+      "\xEF\xBB\xBF@@PARROTLY\r@FROM Joe\r@SUBJ Tea\r@@END\r> one\r> two\r\n> x\r";
+  const std::string no_quote = "@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@@END\nHi Joe,\n> no quote\n";
+  const std::string alpine =
+      "\n\n-- \nMarta\n\n@@PARROTLY\n@FROM Joe\n@SUBJ Tea\n@@END\n> one\n> two\n";
+  struct Cut {
+    const char* name;
+    const std::string& file;
+    std::size_t cut;
+    bool decides;
+  };
+  const auto at = [](const std::string& file, std::string_view text) {
+    return file.find(text) + text.size();
+  };
+  const Cut cases[] = {
+      {"two quoted lines whole", lf, at(lf, "> two\n"), true},
+      {"the second quoted line cut", lf, at(lf, "> two"), false},
+      {"one quoted line", lf, at(lf, "> one\n"), false},
+      {"the marker cut", lf, at(lf, "@@EN"), false},
+      {"the marker's end, nothing after it", lf, at(lf, "@@END\n"), false},
+      {"the attribution's empty line, nothing after it", lf, at(lf, "@@END\n\n"), false},
+      {"the header block cut", lf, at(lf, "Subject: Re"), false},
+      {"between CR and LF", crlf, at(crlf, "> two\r"), false},
+      {"CR LF whole", crlf, at(crlf, "> two\r\n"), true},
+      {"CR alone: the second line's CR at the edge", cr, at(cr, "> two\r"), true},
+      {"CR alone: the first line's CR at the edge", cr, at(cr, "@@PARROTLY\r"), false},
+      {"CR alone: the first quoted line's", cr, at(cr, "> one\r"), false},
+      {"no quote: the user's first line whole", no_quote, at(no_quote, "Hi Joe,\n"), true},
+      {"no quote: the user's first line cut", no_quote, at(no_quote, "Hi Joe"), false},
+      {"below alpine's signature", alpine, at(alpine, "> two\n"), true},
+      {"the whole file", lf, lf.size(), true},
+  };
+  for (const Cut& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseReplyStart(std::string_view(c.file).substr(0, c.cut), 2).has_value(), c.decides);
+  }
+  for (const std::string* file : {&lf, &crlf, &cr, &no_quote, &alpine}) {
+    for (std::size_t cut = 0; cut <= file->size(); ++cut) {
+      for (const std::size_t lines : {0, 1, 2, 200}) ExpectTheWholeFilesParse(*file, cut, lines);
+    }
   }
 }
 

@@ -80,6 +80,7 @@ class FakeStepHost : public editor::StepHost {
     RecordingDisplay display;
     ScriptedKeyboard keyboard;
     keyboard.Type(keys);
+    for (const std::string& batch : later_keys) keyboard.ThenType(batch);
     show(display, keyboard);
     frames.insert(frames.end(), display.frames.begin(), display.frames.end());
     if (after_screen) after_screen(*this);
@@ -106,6 +107,7 @@ class FakeStepHost : public editor::StepHost {
   RecordedOutput error;
   std::map<std::string, HostFile> files;
   std::string keys;
+  std::vector<std::string> later_keys;  // each typed once the screen waits again
   int stop = 0;
   bool no_terminal = false;
   // Runs as each screen closes: another program at the file, say.
