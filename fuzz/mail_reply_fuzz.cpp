@@ -94,12 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(parse.status == mail::ReplyParse::Status::kMarked, "a start decided an unmarked file");
     const mail::MarkedFile& a = start->file;
     const mail::MarkedFile& b = parse.file;
+    const parrotly::Header& x = start->header;
+    const parrotly::Header& y = parse.header;
     Check(a.headers == b.headers && a.mark == b.mark && a.line_end == b.line_end &&
-              a.fields.from == b.fields.from && a.fields.to == b.fields.to &&
-              a.fields.subject == b.fields.subject && a.fields.date == b.fields.date &&
-              start->names.author == parse.names.author &&
-              start->names.addressee == parse.names.addressee &&
-              start->names.subject == parse.names.subject,
+              x.FromName == y.FromName && x.ToName == y.ToName && x.Subject == y.Subject &&
+              x.Date == y.Date && x.Area == y.Area && x.Address == y.Address,
           "a start read the marker otherwise");
     std::vector<std::string> quoted = parrotly::SplitLinesAt(a.quote, a.line_end);
     std::vector<std::string> whole = parrotly::SplitLinesAt(b.quote, b.line_end);

@@ -303,13 +303,12 @@ void ExpectTheWholeFilesParse(const std::string& file, std::size_t cut, std::siz
   ASSERT_EQ(of_start->status, ReplyParse::Status::kMarked);
   const MarkedFile& a = of_start->file;
   EXPECT_EQ(a.headers, whole.file.headers);
-  EXPECT_EQ(a.fields.from, whole.file.fields.from);
-  EXPECT_EQ(a.fields.subject, whole.file.fields.subject);
   EXPECT_EQ(a.mark, whole.file.mark);
   EXPECT_EQ(a.line_end, whole.file.line_end);
-  EXPECT_EQ(of_start->names.author, whole.names.author);
-  EXPECT_EQ(of_start->names.addressee, whole.names.addressee);
-  EXPECT_EQ(of_start->names.subject, whole.names.subject);
+  const auto fields = [](const Header& h) {
+    return std::vector<std::string>{h.FromName, h.ToName, h.Subject, h.Date, h.Area, h.Address};
+  };
+  EXPECT_EQ(fields(of_start->header), fields(whole.header));
   std::vector<std::string> quoted = SplitLinesAt(a.quote, a.line_end);
   std::vector<std::string> whole_quoted = SplitLinesAt(whole.file.quote, a.line_end);
   if (quoted.size() > lines) quoted.resize(lines);
