@@ -142,6 +142,11 @@ class Machine : public editor::StepHost, public ProgramRunner {
     }
     return real_->Read(path, read_error);
   }
+  std::optional<std::string> ReadStart(const std::string& path, std::size_t most,
+                                       int& read_error) const override {
+    ADD_FAILURE() << "parrotly-edit reads no file's start";
+    return real_->ReadStart(path, most, read_error);
+  }
   int OnScreen(std::string_view /*program*/,
                const std::function<void(Display&, Keyboard&)>& /*show*/) override {
     ADD_FAILURE() << "parrotly-edit shows no screen of its own";
