@@ -21,6 +21,7 @@
 #include "driver/main_sequence.h"
 #include "posix/posix_io.h"
 #include "tests/support/fake_environment.h"
+#include "tests/support/fake_step_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace parrotly::tools {
@@ -119,19 +120,11 @@ TEST(EditCall, NamesTheProgram) {
   }
 }
 
-class Recorded : public StandardOutput {
+// The machine of one run: an editor step's fake on real files (the
+// program's rules find the reply on the host), reads that fail where a test
+// says so, the program's run given.
+class Machine : public testing::FakeStepHost, public ProgramRunner {
  public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-// The machine of one run: real files (the program's rules find the reply
-// on the host), reads that fail where a test says so, the editor and its
-// round recorded, the program's run given.
-class Machine : public editor::StepHost, public ProgramRunner {
- public:
-  const Environment& environment() const override { return env; }
-  StandardOutput& standard_error() override { return error; }
   std::optional<struct stat> Stat(const std::string& path) const override {
     return real_->Stat(path);
   }
@@ -147,31 +140,16 @@ class Machine : public editor::StepHost, public ProgramRunner {
     ADD_FAILURE() << "parrotly-edit reads no file's start";
     return real_->ReadStart(path, most, read_error);
   }
-  int OnScreen(std::string_view /*program*/,
-               const std::function<void(Display&, Keyboard&)>& /*show*/) override {
-    ADD_FAILURE() << "parrotly-edit shows no screen of its own";
-    return 0;
-  }
-  void EndBySignal(int /*signal_number*/) override { ADD_FAILURE() << "ended by a signal"; }
   editor::RoundEnd Edit(const std::string& path, const std::string& command,
-                        const std::string& editing_variable,
-                        const editor::Tell& /*tell*/) override {
-    edits.push_back(path + " with " + (command.empty() ? "the user's editor" : command));
+                        const std::string& editing_variable, const editor::Tell& tell) override {
     EXPECT_EQ(editing_variable, kEditingVariable);
-    return editor_end;
+    return FakeStepHost::Edit(path, command, editing_variable, tell);
   }
-  editor::RoundEnd Round(const editor::Round& round, const editor::Tell& /*tell*/) override {
+  editor::RoundEnd Round(const editor::Round& round, const editor::Tell& tell) override {
     EXPECT_EQ(round.editing_variable, kEditingVariable);
     EXPECT_EQ(round.save_sign, editor::SaveSign::kTimeChanged);
-    SeenRound& seen = rounds.emplace_back(SeenRound{.path = round.path,
-                                                    .original = round.original.has_value(),
-                                                    .on_disk = std::string(round.on_disk),
-                                                    .new_text = round.new_text,
-                                                    .charset = round.charset});
-    if (round.make_text) {
-      round.make_text([&seen](std::string_view bytes) { seen.new_text += bytes; });
-    }
-    return editor_end;
+    round_paths.push_back(round.path);
+    return FakeStepHost::Round(round, tell);
   }
 
   fs::path CurrentFolder() const override { return "/started/here"; }
@@ -182,22 +160,10 @@ class Machine : public editor::StepHost, public ProgramRunner {
     return program_end;
   }
 
-  FakeEnvironment env;
-  Recorded error;
   std::set<std::string> unreadable;
-  editor::RoundEnd editor_end{.editor_status = 3};
   ProgramEnd program_end;
-
   std::vector<std::string> runs;
-  std::vector<std::string> edits;
-  struct SeenRound {
-    std::string path;
-    bool original = false;  // the reply was there
-    std::string on_disk;
-    std::string new_text;
-    std::optional<editor::CharsetPolicy> charset;
-  };
-  std::vector<SeenRound> rounds;
+  std::vector<std::string> round_paths;
 
  private:
   std::unique_ptr<editor::StepHost> real_ = editor::PosixHost();
@@ -252,13 +218,15 @@ TEST_F(EditRun, RunsTheProgramThenTheRoundOnTheReply) {
     EXPECT_EQ(machine.runs, std::vector<std::string>{"parrotly CONFIG.OLX in " + olx.string()});
     EXPECT_EQ(machine.edits, std::vector<std::string>{});
     ASSERT_EQ(machine.rounds.size(), 1U);
-    const Machine::SeenRound& round = machine.rounds[0];
+    const testing::FakeStepHost::SeenRound& round = machine.rounds[0];
     const fs::path opened = c.opened;
-    EXPECT_EQ(round.path, (opened.is_absolute() ? opened : olx / opened).string());
+    EXPECT_EQ(machine.round_paths,
+              std::vector<std::string>{(opened.is_absolute() ? opened : olx / opened).string()});
     const bool there = c.reply && !opened.is_absolute();
-    EXPECT_EQ(round.original, there);
+    EXPECT_EQ(round.original.has_value(), there);
     EXPECT_EQ(round.on_disk, there ? *c.reply : "");
     EXPECT_EQ(round.new_text, round.on_disk);
+    EXPECT_EQ(round.made, there);  // the reply held once, made of it as it is written
     ASSERT_EQ(round.charset.has_value(), c.charset);
     if (c.charset) {
       EXPECT_EQ(round.charset->file, cp437.file);
@@ -266,6 +234,7 @@ TEST_F(EditRun, RunsTheProgramThenTheRoundOnTheReply) {
       EXPECT_EQ(round.charset->editor, cp437.editor);
     }
     EXPECT_EQ(machine.error.text, "");
+    EXPECT_EQ(machine.screens, 0);
   }
 }
 
