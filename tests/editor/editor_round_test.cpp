@@ -374,6 +374,36 @@ TEST(EditorRoundChanged, AFileChangedBehindTheMenuIsLeftAndTheReplyKept) {
   }
 }
 
+// A text the locale cannot show whose file cannot be written either (its
+// folder went away behind the menu): both are told, the charset first, and
+// the reply is kept elsewhere in the file's charset.
+TEST(EditorRoundChanged, AFolderGoneAndACharacterTheLocaleLacks) {
+  TempDir dir;
+  const TemporaryFolder temporary(dir.path() / "tmp");
+  const fs::path file = dir.Write("mail/reply.txt", "marker\n");
+  struct stat original {};
+  ASSERT_EQ(::stat(file.c_str(), &original), 0);
+  fs::remove_all(file.parent_path());
+  const std::string reply = std::string(100000, 'a') + "\ncaf\xe9\n";
+  std::vector<std::string> told;
+  EditorRound(Round{.path = file.string(),
+                    .original = original,
+                    .on_disk = "marker\n",
+                    .new_text = {},
+                    .make_text = [&](const BytePut& put) { put(reply); },
+                    .charset = CharsetPolicy{"ISO-8859-1", "Latin-1", "ANSI_X3.4-1968"},
+                    .editor_command = "exit 0;"},
+              [&](const std::string& line) { told.push_back(line); });
+  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[0],
+            "the text cannot be shown in the locale's charset ANSI_X3.4-1968; the editor gets it "
+            "in Latin-1");
+  const std::string kept = "cannot write " + file.string() +
+                           ": No such file or directory; it went away, and the reply is kept in ";
+  ASSERT_TRUE(told[1].starts_with(kept)) << told[1];
+  EXPECT_EQ(Contents(told[1].substr(kept.size())), reply);
+}
+
 // A folder that cannot be opened: the file is not touched and the line says
 // why.
 TEST(EditorWriteFile, SaysWhyAFileIsNotWritten) {

@@ -63,8 +63,10 @@ const BigText kFiveMiB{"<5 MiB of quote>", " JR> They like sunflower seeds best.
                        std::size_t{5} << 20};
 // 8,000 quoted lines in Latin-1, a character past ASCII in each (many of the
 // round's blocks), and the same lines in UTF-8, as the editor gets them.
-const BigText kLatin1Quote{"<Latin-1 quote>", " JR> The caf\xe9 sells them.\n", 26 * 8000};
-const BigText kUtf8Quote{"<the quote in UTF-8>", " JR> The caf\xc3\xa9 sells them.\n", 27 * 8000};
+const BigText kLatin1Quote{"<Latin-1 quote>", " JR> The caf\xe9 sells them.\n",
+                           std::size_t{26} * 8000};
+const BigText kUtf8Quote{"<the quote in UTF-8>", " JR> The caf\xc3\xa9 sells them.\n",
+                         std::size_t{27} * 8000};
 
 // A case's text with its marks replaced by the big texts.
 std::string Big(const std::string& text) {
