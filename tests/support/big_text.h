@@ -5,6 +5,7 @@
 // table at each start of the test binary, and ctest starts it once for every
 // test: a table holds a short mark, and the case running puts the text in.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,9 +19,15 @@ struct BigText {
 
   // The text with each mark replaced by the big text.
   std::string In(std::string text) const {
-    std::string big;
-    while (big.size() < bytes) big += line;
-    for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += big.size())
+    std::size_t at = text.find(mark);
+    if (at == std::string::npos) return text;
+    // Doubled rather than a line at a time: the sanitizer build is slow at
+    // hundreds of thousands of appends.
+    const std::size_t size = (bytes + line.size() - 1) / line.size() * line.size();
+    std::string big(line.substr(0, size));
+    big.reserve(size);
+    while (big.size() < size) big.append(big, 0, std::min(big.size(), size - big.size()));
+    for (; at != std::string::npos; at = text.find(mark, at + big.size()))
       text.replace(at, mark.size(), big);
     return text;
   }

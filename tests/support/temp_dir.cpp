@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -54,7 +54,10 @@ std::filesystem::path TempDir::Write(const std::filesystem::path& relative,
 std::string TempDir::Read(const std::filesystem::path& relative) const {
   std::ifstream in(path_ / relative, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + (path_ / relative).string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // In one piece, not a character at a time: some files are megabytes.
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
 }
 
 std::vector<std::string> TempDir::Entries(const std::filesystem::path& relative) const {
