@@ -40,7 +40,7 @@ bool MailFrontEnd::ParseStart(std::string_view start) {
 }
 
 ShownReply MailFrontEnd::Shown(const ReplySettings& in_reply) {
-  return ShownOnScreen(
+  return ShownLater(
       parse_.file, parse_.header, codeset_.charset(),
       [&](std::string_view s) { return codeset_.ToUtf8(s); }, in_reply);
 }

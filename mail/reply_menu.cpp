@@ -14,9 +14,44 @@ std::string ScreenText(std::string_view utf8) {
   return Cp437FromUtf8(utf8, kMaxTextLength);
 }
 
+namespace {
+
+// The lines and Window rows the previews show. They come of the first 200
+// lines, however long the file.
+void MakeQuote(ShownReply& made, const MarkedFile& file, const ReplyCharset& charset,
+               const std::function<std::string(std::string_view)>& to_utf8,
+               const ReplySettings& settings) {
+  const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
+  MessageLines held;
+  for (std::string_view rest = file.quote;
+       !rest.empty() && held.size() < static_cast<std::size_t>(kMaxMessageLines);) {
+    held.emplace_back(TakeLineAt(rest, file.line_end));
+  }
+  for (const std::string& line : held) made.lines.push_back(shown(line));
+  MessageLines unused;
+  QuoteSource quote = QuoteOf(file, unused);
+  quote.lines = held;
+  MessageLines& window_rows = made.window_rows.emplace();
+  for (const std::string& row : ReplyWindowRows(quote, charset.utf8, settings)) {
+    if (window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
+    window_rows.push_back(shown(row));
+  }
+}
+
+}  // namespace
+
 ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings) {
+  ShownReply reply = ShownLater(file, header, charset, to_utf8, settings);
+  reply.quote_later(reply);
+  reply.quote_later = {};
+  return reply;
+}
+
+ShownReply ShownLater(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
+                      const std::function<std::string(std::string_view)>& to_utf8,
+                      const ReplySettings& settings) {
   const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
   ShownReply reply;
   reply.header = Header{.ToName = shown(header.ToName),
@@ -25,23 +60,12 @@ ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const Rep
                         .Area = shown(header.Area),
                         .Date = shown(header.Date),
                         .Address = shown(header.Address)};
-  // What the screen shows comes of the first 200 lines, however long the
-  // file: the menu is up as soon for 4 MB as for 4 KB.
-  MessageLines held;
-  for (std::string_view rest = file.quote;
-       !rest.empty() && held.size() < static_cast<std::size_t>(kMaxMessageLines);) {
-    held.emplace_back(TakeLineAt(rest, file.line_end));
-  }
-  for (const std::string& line : held) reply.lines.push_back(shown(line));
-  MessageLines unused;
-  QuoteSource quote = QuoteOf(file, unused);
-  quote.lines = held;
-  MessageLines& window_rows = reply.window_rows.emplace();
-  for (const std::string& row : ReplyWindowRows(quote, charset.utf8, settings)) {
-    if (window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
-    window_rows.push_back(shown(row));
-  }
   reply.box = ScreenBox(charset);
+  // The menus before the first preview show only the names: the first frame
+  // costs the same for 4 MB as for 4 KB.
+  reply.quote_later = [&file, charset, to_utf8, settings](ShownReply& made) {
+    MakeQuote(made, file, charset, to_utf8, settings);
+  };
   return reply;
 }
 

@@ -27,5 +27,11 @@ std::string ScreenText(std::string_view utf8);
 ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                          const std::function<std::string(std::string_view)>& to_utf8,
                          const ReplySettings& settings = {});
+// The same with the quote's lines and Window rows made when the first
+// preview needs them (ShownReply::quote_later), of file, which the caller
+// keeps until the menus are gone.
+ShownReply ShownLater(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
+                      const std::function<std::string(std::string_view)>& to_utf8,
+                      const ReplySettings& settings = {});
 
 }  // namespace parrotly::mail

@@ -168,10 +168,17 @@ void DrawExampleMenu(TextScreen& screen, const ReplySettings& settings) {
 // loop rather than deeper into the stack.
 ReplyStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                        const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                       const MessageLines* window_rows, const ReplySettings& settings) {
+                       const MessageLines* window_rows, const ReplySettings& settings,
+                       const std::function<void()>& first_preview) {
+  bool previewed = false;
   for (;;) {
     DrawExampleMenu(screen, settings);
     const ReplyStyle style = StyleOf(TakeItem(screen, settings, false));
+    if (!previewed && first_preview) {
+      first_preview();
+      lines = reload();
+    }
+    previewed = true;
     if (PreviewAccepted(screen, style, header, lines, box, window_rows, settings)) return style;
     lines = reload();
   }
@@ -181,7 +188,8 @@ ReplyStyle ExampleMenu(TextScreen& screen, const Header& header, MessageLines& l
 
 ReplyStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload, const BoxGlyphs& box,
-                     const MessageLines* window_rows, const ReplySettings& settings) {
+                     const MessageLines* window_rows, const ReplySettings& settings,
+                     const std::function<void()>& first_preview) {
   screen.EndLine();
   screen.EndLine();
   WriteStyleItems(screen, settings);
@@ -194,7 +202,7 @@ ReplyStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lin
 
   const int item = TakeItem(screen, settings, true);
   if (item == kShowExamples) {
-    return ExampleMenu(screen, header, lines, reload, box, window_rows, settings);
+    return ExampleMenu(screen, header, lines, reload, box, window_rows, settings, first_preview);
   }
   return StyleOf(item);
 }

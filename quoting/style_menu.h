@@ -18,9 +18,12 @@ namespace parrotly {
 // is in another charset than the screen's), else they are made of the lines.
 // settings: the styles hidden and the user's own ones (keys 6 to 9, on the
 // rows after item 4), and the shape the previews show the lines in.
+// first_preview, when given, runs once before the first preview: where the
+// lines (reload's) and window_rows are made only when they are shown.
 ReplyStyle StyleMenu(TextScreen& screen, const Header& header, MessageLines& lines,
                      const std::function<MessageLines()>& reload,
                      const BoxGlyphs& box = kDoubleLineBox,
-                     const MessageLines* window_rows = nullptr, const ReplySettings& settings = {});
+                     const MessageLines* window_rows = nullptr, const ReplySettings& settings = {},
+                     const std::function<void()>& first_preview = {});
 
 }  // namespace parrotly

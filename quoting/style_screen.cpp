@@ -83,10 +83,14 @@ void CloseScreen(TextScreen& screen) {
   screen.MoveCursor(25, 1);
 }
 
-std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
-                                    const MessageLines& lines, const BoxGlyphs& box,
-                                    const MessageLines* window_rows,
-                                    const ReplySettings& settings) {
+namespace {
+
+// The menus; first_preview, when given, makes lines (and what window_rows
+// points to) before the first preview.
+std::optional<ReplyStyle> RunMenus(Display& display, Keyboard& keyboard, const Header& header,
+                                   const MessageLines& lines, const BoxGlyphs& box,
+                                   const MessageLines* window_rows, const ReplySettings& settings,
+                                   const std::function<void()>& first_preview) {
   TextScreen screen(display, keyboard);
 
   OpenScreen(screen);
@@ -95,7 +99,7 @@ std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   std::optional<ReplyStyle> style;
   try {
     style = StyleMenu(
-        screen, header, shown, [&] { return lines; }, box, window_rows, settings);
+        screen, header, shown, [&] { return lines; }, box, window_rows, settings, first_preview);
   } catch (const RunStopped&) {
     // Left without a style (Ctrl+C, the keys ended, a stop signal): the front
     // end leaves the reader's file as it would without Parrotly.
@@ -105,10 +109,27 @@ std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const 
   return style;
 }
 
+}  // namespace
+
+std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
+                                    const MessageLines& lines, const BoxGlyphs& box,
+                                    const MessageLines* window_rows,
+                                    const ReplySettings& settings) {
+  return RunMenus(display, keyboard, header, lines, box, window_rows, settings, {});
+}
+
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
                                     const ReplySettings& settings) {
-  return PickStyle(display, keyboard, shown.header, shown.lines, shown.box,
-                   shown.window_rows ? &*shown.window_rows : nullptr, settings);
+  if (!shown.quote_later) {
+    return PickStyle(display, keyboard, shown.header, shown.lines, shown.box,
+                     shown.window_rows ? &*shown.window_rows : nullptr, settings);
+  }
+  ShownReply made;
+  MessageLines rows;
+  return RunMenus(display, keyboard, shown.header, made.lines, shown.box, &rows, settings, [&] {
+    shown.quote_later(made);
+    rows = made.window_rows.value_or(MessageLines{});
+  });
 }
 
 }  // namespace parrotly

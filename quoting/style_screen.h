@@ -5,6 +5,7 @@
 // area, and the style menus on a screen of their own, as the front ends on a
 // reader's reply run them.
 
+#include <functional>
 #include <optional>
 
 #include "console/text_screen.h"
@@ -25,6 +26,10 @@ struct ShownReply {
   MessageLines lines;
   std::optional<MessageLines> window_rows = std::nullopt;
   BoxGlyphs box = kDoubleLineBox;
+  // When given, makes lines and window_rows (both) in a reply like this one
+  // when the first preview needs them: the menus before it show only the
+  // names, so the first frame costs the same however long the quote.
+  std::function<void(ShownReply& made)> quote_later = {};
 };
 
 // The start-up screen every front end shows: the screen cleared, the title
