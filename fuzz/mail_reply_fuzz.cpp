@@ -102,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a start read the marker otherwise");
     std::vector<std::string> quoted = parrotly::SplitLinesAt(a.quote, a.line_end);
     std::vector<std::string> whole = parrotly::SplitLinesAt(b.quote, b.line_end);
-    if (!a.rest.empty()) Check(quoted == whole, "a start ended the quote otherwise");
-    quoted.resize(std::min(quoted.size(), std::max<std::size_t>(lines, 1)));
+    const std::size_t wanted = std::max<std::size_t>(lines, 1);
+    Check(quoted.size() <= wanted, "a start read more of the quote than asked");
+    if (quoted.size() < wanted) Check(quoted == whole, "a start ended the quote otherwise");
     whole.resize(std::min(whole.size(), quoted.size()));
     Check(quoted == whole, "a start read the quote otherwise");
   }

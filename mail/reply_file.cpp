@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "console/string_rules.h"
@@ -233,9 +234,8 @@ Header NamesOf(const MarkerFields& f, std::string_view headers) {
   return header;
 }
 
-}  // namespace
-
-ReplyParse ParseReplyFile(std::string_view bytes) {
+// The parse of ParseReplyFile, its quote read up to most_quoted lines.
+ReplyParse Parse(std::string_view bytes, std::size_t most_quoted) {
   const std::string_view line_end = LineEndOf(bytes);
   const std::optional<std::size_t> start = MarkerStart(bytes, line_end);
   if (!start) return {};
@@ -279,7 +279,8 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
     file.mark = std::string(OuterMark(TakeLineAt(first, line_end)));
   }
   const std::string_view bare_mark = TrimmedEnd(file.mark);
-  while (!bare_mark.empty() && !left.empty()) {
+  for (std::size_t quoted = 0; !bare_mark.empty() && !left.empty() && quoted < most_quoted;
+       ++quoted) {
     std::string_view after = left;
     if (!TakeLineAt(after, line_end).starts_with(bare_mark)) break;
     left = after;
@@ -290,6 +291,12 @@ ReplyParse ParseReplyFile(std::string_view bytes) {
   parse.header = NamesOf(fields, file.headers);
   parse.status = ReplyParse::Status::kMarked;
   return parse;
+}
+
+}  // namespace
+
+ReplyParse ParseReplyFile(std::string_view bytes) {
+  return Parse(bytes, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t lines) {
@@ -303,13 +310,15 @@ std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t li
   }
   const std::string_view line_end = LineEndOf(start);
   const std::size_t last_end = line_end == "\r" ? start.find_last_of("\r\n") : start.rfind('\n');
-  ReplyParse parse = ParseReplyFile(start.substr(0, last_end + 1));
+  // The quote is read no further than the screen needs.
+  const std::size_t wanted = std::max<std::size_t>(lines, 1);
+  ReplyParse parse = Parse(start.substr(0, last_end + 1), wanted);
   if (parse.status != ReplyParse::Status::kMarked) return std::nullopt;
   // The quote ends inside the start (a line without the mark follows it), or
   // holds the lines asked for; the mark needs a line after the marker.
   if (parse.file.rest.empty()) {
     std::string_view quote = parse.file.quote;
-    for (std::size_t n = 0; n < std::max<std::size_t>(lines, 1); ++n) {
+    for (std::size_t n = 0; n < wanted; ++n) {
       if (quote.empty()) return std::nullopt;
       TakeLineAt(quote, line_end);
     }

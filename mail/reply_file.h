@@ -89,7 +89,8 @@ ReplyParse ParseReplyFile(std::string&& bytes) = delete;
 // (all of the quote, where it ends sooner) stand in whole lines inside them,
 // so that the headers, the header, the mark, the line end and those lines
 // are what ParseReplyFile gives on the whole file. None: the whole file
-// decides. Its quote holds those lines at least; its rest is not the file's.
+// decides. Its quote is those lines (read no further), or all of a shorter
+// quote; its rest is not the file's.
 std::optional<ReplyParse> ParseReplyStart(std::string_view start, std::size_t lines);
 std::optional<ReplyParse> ParseReplyStart(std::string&& start, std::size_t lines) = delete;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,6 +312,7 @@ void ExpectTheWholeFilesParse(const std::string& file, std::size_t cut, std::siz
   EXPECT_EQ(fields(of_start->header), fields(whole.header));
   std::vector<std::string> quoted = SplitLinesAt(a.quote, a.line_end);
   std::vector<std::string> whole_quoted = SplitLinesAt(whole.file.quote, a.line_end);
+  EXPECT_LE(quoted.size(), std::max<std::size_t>(lines, 1));  // read no further
   if (quoted.size() > lines) quoted.resize(lines);
   if (whole_quoted.size() > lines) whole_quoted.resize(lines);
   EXPECT_EQ(quoted, whole_quoted);
