@@ -31,11 +31,11 @@ namespace parrotly::editor {
 
 // How much of a longer file is read before the menu, for a front end that
 // makes its screen of the file's start: a header block of some KiB and the
-// 200 quoted lines the screen shows, at up to 600 bytes a line, fit in it,
-// and it reads in some tens of microseconds, as a 10 KB file does. A start
-// that holds less is no error: the whole file is read first, as for a short
-// one.
-inline constexpr std::size_t kScreenStartBytes = std::size_t{128} << 10;
+// 200 quoted lines the previews are made of, at up to 300 bytes a line (mail
+// is wrapped at 72 to 80), fit in it. It is kept small: each of its pages is
+// a fault before the first frame. A start that holds less is no error: the
+// whole file is read first, as a short one is.
+inline constexpr std::size_t kScreenStartBytes = std::size_t{64} << 10;
 
 // What a front end's parser made of the file.
 struct Parsed {
