@@ -167,7 +167,8 @@ TEST_P(MultiMailRun, ReplyReachesThePacket) {
   ASSERT_TRUE(
       terminal.WaitUntil([&] { return terminal.Shows("Subj: Feeding wild parrots"); }, kReaderWait))
       << Screen(terminal);
-  terminal.Settle(std::chrono::milliseconds(200));
+  // Until MultiMail waits for a key with all it wrote read: the screen is whole.
+  ASSERT_TRUE(terminal.WaitUntil([&] { return terminal.IdleInPoll(); }, kReaderWait));
   EXPECT_FALSE(terminal.Shows("Parrotly v1.0")) << Screen(terminal);
   terminal.Type("q");
   ASSERT_TRUE(Step(terminal, "Feeding wild parrots", "q"));

@@ -521,6 +521,12 @@ bool PtyTerminal::Idle() const {
          !PollsForOutput(pid_);
 }
 
+bool PtyTerminal::IdleInPoll() const {
+  int unread = 0;
+  return WaitingInPoll() && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 &&
+         !PollsForOutput(pid_);
+}
+
 bool WaitsWithoutTimeout(const std::string& syscall_file) {
   // "number arg1 arg2 ...": poll(fds, nfds, timeout), ppoll(fds, nfds, timeout*, ...).
   std::ifstream file(syscall_file);

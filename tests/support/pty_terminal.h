@@ -208,6 +208,10 @@ class PtyTerminal {
   // timeout, read from /proc), and every byte it has written to the terminal
   // is read: the screen it meant to show is all there.
   bool Idle() const;
+  // The same for a program whose wait for a key has a timeout of its own (it
+  // wakes now and then, as MultiMail does): it sleeps in poll() and every
+  // byte it has written is read.
+  bool IdleInPoll() const;
   // The program is in poll() with no timeout: nothing but input or a signal
   // wakes it, so the wait costs no CPU (read from /proc).
   bool WaitingWithoutTimeout() const;
