@@ -40,15 +40,6 @@ void MakeQuote(ShownReply& made, const MarkedFile& file, const ReplyCharset& cha
 
 }  // namespace
 
-ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
-                         const std::function<std::string(std::string_view)>& to_utf8,
-                         const ReplySettings& settings) {
-  ShownReply reply = ShownLater(file, header, charset, to_utf8, settings);
-  reply.quote_later(reply);
-  reply.quote_later = {};
-  return reply;
-}
-
 ShownReply ShownLater(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                       const std::function<std::string(std::string_view)>& to_utf8,
                       const ReplySettings& settings) {

@@ -21,15 +21,11 @@ namespace parrotly::mail {
 // text.
 std::string ScreenText(std::string_view utf8);
 
-// What the screen shows of the file; to_utf8 puts a text of the file's
-// charset into UTF-8. settings: the Window rows are those of the quote
+// What the screen shows of the file, the quote's lines and Window rows made
+// when the first preview needs them (ShownReply::quote_later), of file, which
+// the caller keeps until the menus are gone. to_utf8 puts a text of the
+// file's charset into UTF-8. settings: the Window rows are those of the quote
 // shaped for the box.
-ShownReply ShownOnScreen(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
-                         const std::function<std::string(std::string_view)>& to_utf8,
-                         const ReplySettings& settings = {});
-// The same with the quote's lines and Window rows made when the first
-// preview needs them (ShownReply::quote_later), of file, which the caller
-// keeps until the menus are gone.
 ShownReply ShownLater(const MarkedFile& file, const Header& header, const ReplyCharset& charset,
                       const std::function<std::string(std::string_view)>& to_utf8,
                       const ReplySettings& settings = {});

@@ -19,12 +19,6 @@ std::string_view HeldQuote(const MarkedReply& reply) {
 
 }  // namespace
 
-std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
-                                    const ReplyCharset& charset, const ReplySettings& settings) {
-  return parrotly::PickStyle(display, keyboard, shown.header, SplitLines(HeldQuote(shown)),
-                             ScreenBox(charset), nullptr, settings);
-}
-
 ShownReply ShownOnScreen(const MarkedReply& reply, MailCharset charset) {
   const auto shown = [charset](std::string_view text) { return ScreenText(charset, text); };
   const Header& header = reply.header;

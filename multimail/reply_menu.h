@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The classic program's menus, preview and reply writer, run on a MultiMail
-// reply: the style picked on the screen, then the reply made as it is written.
+// What the classic program's menus and preview show of a MultiMail reply (the
+// menus themselves are the shared PickStyle), and the reply made of it as it
+// is written.
 
 #include <optional>
 #include <string>
@@ -18,16 +19,6 @@
 #include "run/settings.h"
 
 namespace parrotly::multimail {
-
-// The Parrotly screen (banner, working area) and the style menus on the given
-// display and keyboard, showing the fields and lines of `shown` (code page
-// 437), the Window preview in the box the reply in `charset` will get. The
-// picked style; none when the user left the menu with Ctrl+C, or the keys
-// ended, or a stop signal came. settings: the user's, their texts in code
-// page 437 as the screen shows them.
-std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const MarkedReply& shown,
-                                    const ReplyCharset& charset,
-                                    const ReplySettings& settings = {});
 
 // What the screen shows of the reply in MultiMail's charset: its fields and
 // first 200 lines in code page 437 (a Latin-1 character without a form there

@@ -28,14 +28,24 @@ TEST(MailScreenText, ShowsUtf8InCodePage437) {
   }
 }
 
+// What the screen shows once the first preview has made the quote: the
+// menus before it show only the names.
+ShownReply Previewed(const ReplyParse& parse, const ReplyCharset& charset) {
+  ShownReply shown = ShownLater(parse.file, parse.header, charset,
+                                [](std::string_view s) { return std::string(s); });
+  EXPECT_TRUE(shown.lines.empty());
+  EXPECT_FALSE(shown.window_rows);
+  shown.quote_later(shown);
+  return shown;
+}
+
 TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
   const std::string file =
       "@@PARROTLY\n@FROM Jos\xc3\xa9\n@TO Marta\n@@END\n> caf\xc3\xa9\n> \n> " +
       std::string(80, 'x') + "\n";
   const ReplyParse parse = ParseReplyFile(file);
   ASSERT_EQ(parse.status, ReplyParse::Status::kMarked);
-  const ShownReply shown = ShownOnScreen(parse.file, parse.header, kUtf8Charset,
-                                         [](std::string_view s) { return std::string(s); });
+  const ShownReply shown = Previewed(parse, kUtf8Charset);
   EXPECT_EQ(shown.header.FromName, "Jos\x82");
   EXPECT_EQ(shown.header.ToName, "Marta");
   EXPECT_EQ(shown.lines, (MessageLines{"> caf\x82", "> ", "> " + std::string(80, 'x')}));
@@ -44,10 +54,7 @@ TEST(MailScreenText, TheWindowPreviewFramesWhatTheReplyFrames) {
   EXPECT_EQ(shown.box.vertical, kDoubleLineBox.vertical);
   // A charset without box characters: the preview's box is ASCII too.
   const ReplyCharset no_box{.utf8 = true, .box = std::nullopt};
-  EXPECT_EQ(ShownOnScreen(parse.file, parse.header, no_box,
-                          [](std::string_view s) { return std::string(s); })
-                .box.vertical,
-            kAsciiBox.vertical);
+  EXPECT_EQ(Previewed(parse, no_box).box.vertical, kAsciiBox.vertical);
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ MarkedReply Reply() {
                      .quote = " AB> 1. Hello\n\n AB> a\rb\n"};
 }
 
+// The menus as parrotly-mm runs them: on what the screen shows of the reply.
+std::optional<ReplyStyle> Picked(Display& display, Keyboard& keyboard, const MarkedReply& reply,
+                                 MailCharset charset = MailCharset::kCp437,
+                                 const ReplySettings& settings = {}) {
+  return PickStyle(display, keyboard, ShownOnScreen(reply, charset), settings);
+}
+
 std::string RowText(const Frame& frame, int row) {
   std::string text;
   for (int column = 1; column <= kScreenColumns; ++column) {
@@ -62,7 +69,7 @@ TEST(PickStyle, KeysAtTheMenu) {
     RecordingDisplay display;
     ScriptedKeyboard keyboard;
     keyboard.Type(c.keys);
-    EXPECT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437), c.style);
+    EXPECT_EQ(Picked(display, keyboard, Reply()), c.style);
   }
 }
 
@@ -71,7 +78,7 @@ TEST(PickStyle, ShowsTheClassicScreenWithTheReply) {
   ScriptedKeyboard keyboard;
   keyboard.Type("51");
   keyboard.ThenType("y");
-  ASSERT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437), QuoteStyle::kSimple);
+  ASSERT_EQ(Picked(display, keyboard, Reply()), QuoteStyle::kSimple);
   // The Simple preview, below the banner.
   ASSERT_FALSE(display.frames.empty());
   const Frame& preview = display.frames[display.frames.size() - 2];
@@ -94,7 +101,7 @@ TEST(PickStyle, ThePreviewShowsCodesAsGlyphs) {
   ScriptedKeyboard keyboard;
   keyboard.Type("51");
   keyboard.ThenType("y");
-  ASSERT_EQ(PickStyle(display, keyboard, reply, kCodePage437), QuoteStyle::kSimple);
+  ASSERT_EQ(Picked(display, keyboard, reply), QuoteStyle::kSimple);
   ASSERT_GE(display.frames.size(), 2u);
   const Frame& preview = display.frames[display.frames.size() - 2];
   const auto starts = [&](int row, const std::string& text) {
@@ -113,7 +120,9 @@ TEST(PickStyle, TheWindowPreviewHasTheReplysBoxCharacters) {
     ScriptedKeyboard keyboard;
     keyboard.Type("53");
     keyboard.ThenType("y");
-    ASSERT_EQ(PickStyle(display, keyboard, Reply(), Charset(box_characters)), QuoteStyle::kWindow);
+    ASSERT_EQ(Picked(display, keyboard, Reply(),
+                     box_characters ? MailCharset::kCp437 : MailCharset::kLatin1),
+              QuoteStyle::kWindow);
     const Frame& preview = display.frames[display.frames.size() - 2];
     EXPECT_EQ(RowText(preview, 9).substr(0, 17),
               box_characters ? "\xc9\xcd\xcd\xcd\xb9 Ann said: \xcc" : "+===+ Ann said: +");
@@ -252,7 +261,7 @@ TEST(PickStyle, OwnStyles) {
   RecordingDisplay display;
   ScriptedKeyboard keyboard;
   keyboard.ThenType("6");
-  EXPECT_EQ(PickStyle(display, keyboard, Reply(), kCodePage437, read.settings.reply),
+  EXPECT_EQ(Picked(display, keyboard, Reply(), MailCharset::kCp437, read.settings.reply),
             ReplyStyle::Own(0));
   ASSERT_FALSE(display.frames.empty());
   EXPECT_EQ(RowText(display.frames[0], 11).substr(0, 18), "         [6]  Mine");
