@@ -48,6 +48,21 @@ struct Parsed {
   std::string problem = {};
 };
 
+// A front end parser's result as the step reads it: its Status has the same
+// three values, its problem says why it cannot be used.
+template <class Parse>
+Parsed ParsedOf(const Parse& parse) {
+  switch (parse.status) {
+    case Parse::Status::kMarked:
+      return {Parsed::Status::kMarked};
+    case Parse::Status::kMalformed:
+      return {Parsed::Status::kMalformed, parse.problem};
+    case Parse::Status::kNoMarker:
+      break;
+  }
+  return {};
+}
+
 // One front end: how it reads its reader's file, what it shows of it, its
 // charset, and how its reader tells a saved letter. The next reader's front
 // end is one more of these.

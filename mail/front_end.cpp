@@ -20,15 +20,7 @@ const editor::FrontEnd::Traits& MailFrontEnd::traits() const {
 
 editor::Parsed MailFrontEnd::Parse(std::string_view bytes) {
   parse_ = ParseReplyFile(bytes);
-  switch (parse_.status) {
-    case ReplyParse::Status::kMarked:
-      return {editor::Parsed::Status::kMarked};
-    case ReplyParse::Status::kMalformed:
-      return {editor::Parsed::Status::kMalformed, parse_.problem};
-    case ReplyParse::Status::kNoMarker:
-      break;
-  }
-  return {};
+  return editor::ParsedOf(parse_);
 }
 
 bool MailFrontEnd::ParseStart(std::string_view start) {

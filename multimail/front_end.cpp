@@ -34,15 +34,7 @@ std::optional<editor::CharsetPolicy> MultiMailFrontEnd::Charset() const {
 editor::Parsed MultiMailFrontEnd::Parse(std::string_view bytes) {
   bytes_ = bytes;
   parse_ = ParseMarkedReply(bytes);
-  switch (parse_.status) {
-    case MarkerParse::Status::kMarked:
-      return {editor::Parsed::Status::kMarked};
-    case MarkerParse::Status::kMalformed:
-      return {editor::Parsed::Status::kMalformed, parse_.problem};
-    case MarkerParse::Status::kNoMarker:
-      break;
-  }
-  return {};
+  return editor::ParsedOf(parse_);
 }
 
 TextTarget MultiMailFrontEnd::ReplyTarget() {
