@@ -527,6 +527,18 @@ bool PtyTerminal::IdleInPoll() const {
          !PollsForOutput(pid_);
 }
 
+bool PtyTerminal::WaitingForKey() const {
+  if (exited_) return false;
+  // "number arg1 ...": read(fd, ...) with fd 0, or poll() and ppoll().
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+  long number = -1;
+  std::string fd;
+  if (!(file >> number >> fd)) return false;
+  const bool reads = number == SYS_read && std::stoull(fd, nullptr, 16) == 0;
+  int unread = 0;
+  return (reads || WaitingInPoll()) && ::ioctl(master_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
 bool WaitsWithoutTimeout(const std::string& syscall_file) {
   // "number arg1 arg2 ...": poll(fds, nfds, timeout), ppoll(fds, nfds, timeout*, ...).
   std::ifstream file(syscall_file);

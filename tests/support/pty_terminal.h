@@ -212,6 +212,10 @@ class PtyTerminal {
   // wakes now and then, as MultiMail does): it sleeps in poll() and every
   // byte it has written is read.
   bool IdleInPoll() const;
+  // The program sleeps reading its standard input or in poll(), and every
+  // byte it has written is read: a key typed now is one it waits for (a
+  // reader that discards what was typed before it asks takes it).
+  bool WaitingForKey() const;
   // The program is in poll() with no timeout: nothing but input or a signal
   // wakes it, so the wait costs no CPU (read from /proc).
   bool WaitingWithoutTimeout() const;

@@ -83,11 +83,14 @@ inline ::testing::AssertionResult Step(PtyTerminal& terminal, std::string_view s
   return ::testing::AssertionSuccess();
 }
 
-// Waits for the prompt, then types the key until the prompt goes: tin drops
-// what was typed before it asks, however soon after its prompt shows.
+// Waits for the prompt and for the reader to wait for a key, then types the
+// key until the prompt goes: tin drops what was typed before it asks, however
+// soon after its prompt shows.
 inline ::testing::AssertionResult Answer(PtyTerminal& terminal, std::string_view prompt,
                                          std::string_view key) {
-  if (auto step = Step(terminal, prompt, key); !step) return step;
+  if (auto step = Step(terminal, prompt, ""); !step) return step;
+  terminal.WaitUntil([&] { return terminal.WaitingForKey(); }, std::chrono::seconds(2));
+  terminal.Type(key);
   for (int tries = 0; tries < 5; ++tries) {
     if (terminal.WaitUntil([&] { return !terminal.Shows(prompt); }, std::chrono::seconds(2))) {
       return ::testing::AssertionSuccess();
