@@ -390,14 +390,6 @@ std::optional<Unwritten> WriteMade(const std::string& path, const TextMaker& mak
 
 }  // namespace
 
-std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
-                                   std::string_view was, bool& differs) {
-  MadeFacts facts;
-  std::optional<Unwritten> unwritten = WriteMade(path, make, mode, was, nullptr, false, facts);
-  differs = facts.differs;
-  return unwritten;
-}
-
 std::string EditorCommand() {
   for (const char* variable : {"VISUAL", "EDITOR"}) {
     const char* value = std::getenv(variable);

@@ -58,7 +58,7 @@ struct Round {
   // The file as the reader left it; none: the reader named a file not there
   // yet (a new letter), which the editor may create.
   std::optional<struct stat> original = {};
-  std::string_view on_disk;  // its bytes, which the front end holds
+  std::string_view on_disk;  // its bytes, which the caller holds
   std::string new_text;      // the text for the editor (on_disk when nothing changed)
   // When given, makes the text for the editor in place of new_text, in the
   // file's charset, as it is written into the file (converted into the
@@ -116,14 +116,9 @@ struct Unwritten {
 
 // Replaces the file by one holding bytes, through a new file beside it that
 // takes its place only when whole, with the permission bits of mode. A folder
-// that takes no new files gets the file written where it stands, never cut
-// short (see WriteInPlace). None when written.
+// that takes no new files gets the file written where it stands (see
+// WriteInPlace); should that leave it cut short, its old text is kept
+// elsewhere and told. None when written.
 std::optional<Unwritten> WriteFile(const std::string& path, std::string_view bytes, mode_t mode);
-
-// The same with the text made as it is written (a folder that takes no new
-// files gets it made whole first). differs: whether the text made is other
-// than was (the file's bytes before).
-std::optional<Unwritten> WriteFile(const std::string& path, const TextMaker& make, mode_t mode,
-                                   std::string_view was, bool& differs);
 
 }  // namespace parrotly::editor
