@@ -111,18 +111,11 @@ std::optional<ReplyStyle> RunMenus(Display& display, Keyboard& keyboard, const H
 
 }  // namespace
 
-std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
-                                    const MessageLines& lines, const BoxGlyphs& box,
-                                    const MessageLines* window_rows,
-                                    const ReplySettings& settings) {
-  return RunMenus(display, keyboard, header, lines, box, window_rows, settings, {});
-}
-
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
                                     const ReplySettings& settings) {
   if (!shown.quote_later) {
-    return PickStyle(display, keyboard, shown.header, shown.lines, shown.box,
-                     shown.window_rows ? &*shown.window_rows : nullptr, settings);
+    return RunMenus(display, keyboard, shown.header, shown.lines, shown.box,
+                    shown.window_rows ? &*shown.window_rows : nullptr, settings, {});
   }
   ShownReply made;
   MessageLines rows;

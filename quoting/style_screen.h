@@ -42,15 +42,12 @@ void OpenScreen(TextScreen& screen);
 void CloseScreen(TextScreen& screen);
 
 // What a front end on a reader's reply shows: the Parrotly screen (OpenScreen),
-// the style menus on the given display and keyboard over header and lines (at
-// most the first 200), the Window preview framed in box (window_rows, when
-// given, as its rows), then CloseScreen. The style picked; none when the user
-// left with Ctrl+C, the keys ended or a stop signal came. settings: the
-// user's, their texts in code page 437 as the screen shows them.
-std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const Header& header,
-                                    const MessageLines& lines, const BoxGlyphs& box,
-                                    const MessageLines* window_rows,
-                                    const ReplySettings& settings = {});
+// the style menus on the given display and keyboard over what shown holds
+// (its header and lines, at most the first 200), the Window preview framed in
+// its box (its window_rows, when given, as the rows), then CloseScreen. The
+// style picked; none when the user left with Ctrl+C, the keys ended or a stop
+// signal came. settings: the user's, their texts in code page 437 as the
+// screen shows them.
 std::optional<ReplyStyle> PickStyle(Display& display, Keyboard& keyboard, const ShownReply& shown,
                                     const ReplySettings& settings = {});
 
