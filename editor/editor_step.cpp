@@ -176,7 +176,7 @@ std::optional<ReplyStyle> Step::Menu(const ReplySettings& in_reply) {
   std::optional<ReplyStyle> style;
   try {
     const ShownReply shown = front_end_.Shown(in_reply);
-    const ReplySettings on_screen = front_end_.OnScreen(in_reply);
+    const ReplySettings on_screen = front_end_.SettingsOnScreen(in_reply);
     const int stop = host_.OnScreen(traits_.program, [&](Display& display, Keyboard& keyboard) {
       style = PickStyle(display, keyboard, shown, on_screen);
     });

@@ -105,10 +105,10 @@ class FrontEnd {
   virtual bool ParseStart(std::string_view start);
   // Where the settings' own texts go: the reply's charset.
   virtual TextTarget ReplyTarget() = 0;
-  // What the screen shows of the marked file, and of the settings (their
-  // texts in the reply's charset), in code page 437.
+  // What the screen shows of the marked file, and the settings as it shows
+  // them (their texts, given in the reply's charset), in code page 437.
   virtual ShownReply Shown(const ReplySettings& in_reply) = 0;
-  virtual ReplySettings OnScreen(const ReplySettings& in_reply) = 0;
+  virtual ReplySettings SettingsOnScreen(const ReplySettings& in_reply) = 0;
   // The file's new text in the style, put as it is made; no style: the menu
   // was left without one, or failed.
   virtual void Compose(std::optional<ReplyStyle> style, const ReplySettings& in_reply,

@@ -37,7 +37,7 @@ ShownReply MailFrontEnd::Shown(const ReplySettings& in_reply) {
       [&](std::string_view s) { return codeset_.ToUtf8(s); }, in_reply);
 }
 
-ReplySettings MailFrontEnd::OnScreen(const ReplySettings& in_reply) {
+ReplySettings MailFrontEnd::SettingsOnScreen(const ReplySettings& in_reply) {
   return WithStyleTexts(
       in_reply, [&](std::string_view s) { return ScreenText(codeset_.ToUtf8(s)); },
       TextCharset::kCp437);

@@ -27,7 +27,7 @@ class MailFrontEnd : public editor::FrontEnd {
   bool ParseStart(std::string_view start) override;
   TextTarget ReplyTarget() override { return codeset_.Target(); }
   ShownReply Shown(const ReplySettings& in_reply) override;
-  ReplySettings OnScreen(const ReplySettings& in_reply) override;
+  ReplySettings SettingsOnScreen(const ReplySettings& in_reply) override;
   // No style: the ordinary attribution above the quote as it was.
   void Compose(std::optional<ReplyStyle> style, const ReplySettings& in_reply,
                const editor::BytePut& put) override;

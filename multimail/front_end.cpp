@@ -45,7 +45,7 @@ ShownReply MultiMailFrontEnd::Shown(const ReplySettings& /*in_reply*/) {
   return ShownOnScreen(parse_.reply, charset_.value_or(MailCharset::kLatin1));
 }
 
-ReplySettings MultiMailFrontEnd::OnScreen(const ReplySettings& in_reply) {
+ReplySettings MultiMailFrontEnd::SettingsOnScreen(const ReplySettings& in_reply) {
   const MailCharset charset = charset_.value_or(MailCharset::kLatin1);
   return WithStyleTexts(
       in_reply, [&](std::string_view text) { return ScreenText(charset, text); },

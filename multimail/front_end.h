@@ -30,7 +30,7 @@ class MultiMailFrontEnd : public editor::FrontEnd {
   editor::Parsed Parse(std::string_view bytes) override;
   TextTarget ReplyTarget() override;
   ShownReply Shown(const ReplySettings& in_reply) override;
-  ReplySettings OnScreen(const ReplySettings& in_reply) override;
+  ReplySettings SettingsOnScreen(const ReplySettings& in_reply) override;
   // No style: the file as MultiMail wrote it.
   void Compose(std::optional<ReplyStyle> style, const ReplySettings& in_reply,
                const editor::BytePut& put) override;

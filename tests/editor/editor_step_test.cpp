@@ -42,7 +42,7 @@ class FakeFrontEnd : public FrontEnd {
     return ShownReply{.header = Header{.ToName = "Marta", .FromName = "Joe", .Subject = "Seeds"},
                       .lines = {"> seeds"}};
   }
-  ReplySettings OnScreen(const ReplySettings& in_reply) override { return in_reply; }
+  ReplySettings SettingsOnScreen(const ReplySettings& in_reply) override { return in_reply; }
   void Compose(std::optional<ReplyStyle> style, const ReplySettings& /*in*/,
                const BytePut& put) override {
     composed_of = parsed_bytes;
