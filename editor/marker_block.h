@@ -24,14 +24,20 @@ inline bool IsMarkerLine(std::string_view line, std::string_view marker) {
   return TrimmedEnd(line) == marker;
 }
 
+// What becomes of the blanks at the end of a field's value.
+enum class EndBlanks {
+  kKept,     // MultiMail's values, as it writes them
+  kTrimmed,  // a mail reader leaves them where a name is missing
+};
+
 // The field a marker line sets, as its place in fields (each with a key such
 // as "@FROM ", the space the reader writes after it included), and its value
-// after the key: without the blanks at its end where trim_end (a reader
-// leaves them when a name is missing). A key alone is an empty field, its
-// space lost (and blanks after it, where trim_end).
+// after the key. A key alone is an empty field, its space lost (and blanks
+// after it, where they are trimmed).
 template <class Fields>
-std::optional<std::size_t> FieldOf(std::string_view line, const Fields& fields, bool trim_end,
+std::optional<std::size_t> FieldOf(std::string_view line, const Fields& fields, EndBlanks blanks,
                                    std::string_view& value) {
+  const bool trim_end = blanks == EndBlanks::kTrimmed;
   const std::string_view bare = trim_end ? TrimmedEnd(line) : line;
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     const std::string_view key = fields[i].key;

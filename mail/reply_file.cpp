@@ -254,7 +254,7 @@ ReplyParse Parse(std::string_view bytes, std::size_t most_quoted) {
     const std::string_view line = TakeLineAt(left, line_end);
     if (IsMarkerLine(line, kMarkerClosing)) break;
     std::string_view value;
-    const auto field = FieldOf(line, kFields, true, value);
+    const auto field = FieldOf(line, kFields, editor::EndBlanks::kTrimmed, value);
     if (!field) continue;
     std::string& target = fields.*kFields[*field].value;
     if (seen[*field] || (!target.empty() && !value.empty())) {

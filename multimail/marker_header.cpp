@@ -52,7 +52,7 @@ MarkerParse ParseMarkedReply(std::string_view bytes) {
     const std::string_view line = TakeLine(rest);
     if (IsMarkerLine(line, kMarkerClosing)) break;
     std::string_view value;
-    const auto field = FieldOf(line, kFields, false, value);
+    const auto field = FieldOf(line, kFields, editor::EndBlanks::kKept, value);
     if (!field) continue;
     if (seen[*field]) {
       return Malformed("the marker header names " + std::string(kFields[*field].key) + "twice");

@@ -31,26 +31,28 @@ TEST(MarkerBlock, MarkerLines) {
 TEST(MarkerBlock, FieldOf) {
   struct Case {
     const char* line;
-    bool trim_end;
+    EndBlanks blanks;
     std::optional<std::size_t> field;
     std::string value;
   };
+  constexpr EndBlanks kKept = EndBlanks::kKept;
+  constexpr EndBlanks kTrimmed = EndBlanks::kTrimmed;
   const std::vector<Case> cases = {
-      {"@FROM Joe Ramirez", false, 0, "Joe Ramirez"},
-      {"@TO Marta  ", false, 1, "Marta  "},
-      {"@TO Marta  ", true, 1, "Marta"},
-      {"@TO", false, 1, ""},
-      {"@TO \t", true, 1, ""},
-      {"@TO\t", true, 1, ""},
-      {"@TO\t", false, std::nullopt, ""},
-      {"@TOM Jones", false, std::nullopt, ""},
-      {"@SUBJ Seeds", true, std::nullopt, ""},
-      {"@FROM  two  blanks ", true, 0, " two  blanks"},
+      {"@FROM Joe Ramirez", kKept, 0, "Joe Ramirez"},
+      {"@TO Marta  ", kKept, 1, "Marta  "},
+      {"@TO Marta  ", kTrimmed, 1, "Marta"},
+      {"@TO", kKept, 1, ""},
+      {"@TO \t", kTrimmed, 1, ""},
+      {"@TO\t", kTrimmed, 1, ""},
+      {"@TO\t", kKept, std::nullopt, ""},
+      {"@TOM Jones", kKept, std::nullopt, ""},
+      {"@SUBJ Seeds", kTrimmed, std::nullopt, ""},
+      {"@FROM  two  blanks ", kTrimmed, 0, " two  blanks"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + (c.trim_end ? " (trimmed)" : ""));
+    SCOPED_TRACE(std::string(c.line) + (c.blanks == kTrimmed ? " (trimmed)" : ""));
     std::string_view value;
-    EXPECT_EQ(FieldOf(c.line, kFields, c.trim_end, value), c.field);
+    EXPECT_EQ(FieldOf(c.line, kFields, c.blanks, value), c.field);
     if (c.field) {
       EXPECT_EQ(value, c.value);
     }
