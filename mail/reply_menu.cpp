@@ -23,14 +23,20 @@ void MakeQuote(ShownReply& made, const MarkedFile& file, const ReplyCharset& cha
                const ReplySettings& settings) {
   const auto shown = [&](std::string_view s) { return ScreenText(to_utf8(s)); };
   MessageLines held;
-  for (std::string_view rest = file.quote;
-       !rest.empty() && held.size() < static_cast<std::size_t>(kMaxMessageLines);) {
+  std::string_view rest = file.quote;
+  while (!rest.empty() && held.size() < static_cast<std::size_t>(kMaxMessageLines)) {
     held.emplace_back(TakeLineAt(rest, file.line_end));
   }
   for (const std::string& line : held) made.lines.push_back(shown(line));
-  MessageLines unused;
-  QuoteSource quote = QuoteOf(file, unused);
-  quote.lines = held;
+  // The rows of those lines alone: a quote of lone CR ends is split into
+  // lines, and only its first 200 are wanted.
+  const MarkedFile first{.headers = {},
+                         .mark = file.mark,
+                         .quote = file.quote.substr(0, file.quote.size() - rest.size()),
+                         .rest = {},
+                         .line_end = file.line_end};
+  MessageLines first_lines;
+  const QuoteSource quote = QuoteOf(first, first_lines);
   MessageLines& window_rows = made.window_rows.emplace();
   for (const std::string& row : ReplyWindowRows(quote, charset.utf8, settings)) {
     if (window_rows.size() == static_cast<std::size_t>(kMaxMessageLines)) break;
