@@ -75,12 +75,18 @@ class Step {
     return EditRound(original, text, [text](const BytePut& put) { put(text); });
   }
 
+  // The file's start, or the whole file up to a byte past the cap: one that
+  // grew after its stat, or behind the menu, is never held whole.
   std::optional<std::string> Read(bool start_only) {
     int error = 0;
     std::optional<std::string> bytes =
-        start_only ? host_.ReadStart(path_, kScreenStartBytes, error) : host_.Read(path_, error);
-    if (!bytes)
+        host_.ReadStart(path_, start_only ? kScreenStartBytes : kMaxReplyBytes + 1, error);
+    if (!bytes) {
       Tell("cannot read " + path_ + ": " + std::strerror(error) + "; it is opened as it is");
+    } else if (bytes->size() > kMaxReplyBytes) {
+      Tell(path_ + " is larger than " + kMaxReplySize + "; it is opened as it is");
+      bytes.reset();
+    }
     return bytes;
   }
   // The file without a usable marker: the editor gets it as it is, in its

@@ -359,8 +359,10 @@ TEST(EditorStep, ALongerFileIsReadWholeOnceTheMenuIsGone) {
 TEST(EditorStep, AFileChangedBehindTheMenuIsReadAsItIsNow) {
   const std::string before(kScreenStartBytes + 1, 'a');
   const std::string after(kScreenStartBytes + 7, 'b');
+  const std::string past_the_cap(kMaxReplyBytes + 1, 'b');
   struct Case {
     const char* name;
+    bool grown_past_the_cap;
     bool readable;
     Parsed::Status parsed;
     std::size_t rounds;
@@ -368,8 +370,9 @@ TEST(EditorStep, AFileChangedBehindTheMenuIsReadAsItIsNow) {
     std::string told;
   };
   const Case cases[] = {
-      {"still marked", true, Parsed::Status::kMarked, 1, {}, ""},
+      {"still marked", false, true, Parsed::Status::kMarked, 1, {}, ""},
       {"no longer marked",
+       false,
        true,
        Parsed::Status::kNoMarker,
        0,
@@ -377,10 +380,19 @@ TEST(EditorStep, AFileChangedBehindTheMenuIsReadAsItIsNow) {
        "parrotly-x: " + kPath + " is no longer the file that was read; it is opened as it is\n"},
       {"no longer readable",
        false,
+       false,
        Parsed::Status::kMarked,
        0,
        {kPath + " with the user's editor"},
        "parrotly-x: cannot read " + kPath + ": Permission denied; it is opened as it is\n"},
+      // Another program wrote on: nothing of it is composed or replaced.
+      {"grown past the cap",
+       true,
+       true,
+       Parsed::Status::kMarked,
+       0,
+       {kPath + " with the user's editor"},
+       "parrotly-x: " + kPath + " is larger than 64 MiB; it is opened as it is\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -388,7 +400,7 @@ TEST(EditorStep, AFileChangedBehindTheMenuIsReadAsItIsNow) {
     host.files[kPath] = Regular(before);
     host.files[kPath].facts.st_mtim.tv_sec = 100;
     host.after_screen = [&](FakeHost& h) {
-      h.files[kPath] = Regular(after);
+      h.files[kPath] = Regular(c.grown_past_the_cap ? past_the_cap : after);
       h.files[kPath].facts.st_mtim.tv_sec = 200;
       if (!c.readable) h.files[kPath].bytes.reset();
     };

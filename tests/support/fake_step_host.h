@@ -63,7 +63,9 @@ class FakeStepHost : public editor::StepHost {
   }
   std::optional<std::string> ReadStart(const std::string& path, std::size_t most,
                                        int& read_error) const override {
-    reads.push_back(Seen("start of " + std::to_string(most)));
+    // The step reads a whole file as its start up to a byte past the cap.
+    reads.push_back(
+        Seen(most > editor::kMaxReplyBytes ? "whole" : "start of " + std::to_string(most)));
     const auto& bytes = files.at(path).bytes;
     if (!bytes) {
       read_error = EACCES;
