@@ -23,7 +23,8 @@ build=(cmake ninja-build g++ pkg-config libncurses-dev)
 
 # What make test needs on top, one purpose a line.
 test=(
-  clang                       # the fuzz preset (libFuzzer); its runtime is added below
+  clang                       # the asan and fuzz presets; their runtimes are added below
+  llvm                        # llvm-symbolizer: file and line in clang's sanitizer reports
   libgtest-dev libgmock-dev   # GoogleTest
   libvterm-dev                # the terminal emulator the real-terminal tests read
   luit locales                # the charset tests (they make their own locales)
