@@ -22,14 +22,8 @@
 #include <system_error>
 
 #include "about/program_flags.h"
-#include "console/dos_names.h"
-#include "console/failure.h"
-#include "console/string_rules.h"
-#include "console/text_files.h"
 #include "console/visible_text.h"
-#include "driver/main_sequence.h"
-#include "posix/host_file_system.h"
-#include "readers/configuration_reader.h"
+#include "tools/dos_name.h"
 #include "tools/reply_place.h"
 
 namespace {
@@ -71,24 +65,13 @@ int Reply(std::string_view command_line) {
   return 0;
 }
 
-int DosName(const std::filesystem::path& directory) {
-  // A name is spelt for any path; one for a folder that is not there misleads.
-  std::error_code error;
-  if (!std::filesystem::is_directory(directory, error)) {
-    Tell(directory.string() +
-         (std::filesystem::exists(directory, error) ? " is not a directory" : " does not exist"));
+int SayDosName(const std::filesystem::path& directory) {
+  const DosName answer = DosNameOf(directory);
+  if (!answer.name) {
+    Tell(answer.problem);
     return 1;
   }
-  const HostFileSystem file_system("/", std::filesystem::absolute(directory));
-  const auto& parts = file_system.Drives().front().current_directory;
-  if (!parts) {
-    Tell(directory.string() + " has no DOS name");
-    return 1;
-  }
-  std::string name = "C:";
-  for (const std::string& part : *parts) name += "\\" + part;
-  if (parts->empty()) name += "\\";
-  std::cout << name << "\n";
+  std::cout << *answer.name << "\n";
   return 0;
 }
 
@@ -98,7 +81,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> code = AnswerProgramFlag(argc, argv, kAbout)) return *code;
   const std::string_view what = argc == 3 ? argv[1] : "";
   if (what == "reply") return Reply(argv[2]);
-  if (what == "dos-name") return DosName(argv[2]);
+  if (what == "dos-name") return SayDosName(argv[2]);
   std::cerr << kAbout.usage << "\n";
   return 2;
 }
