@@ -63,6 +63,20 @@ std::string SpaceStuffed(const std::string& text) {
   return stuffed;
 }
 
+// The keeper of what alpine sends, which ends only once alpine waits for
+// its end. alpine closes the message's pipe and then sleeps until SIGCHLD
+// breaks the sleep: a keeper that ends before alpine is asleep has its
+// signal come too soon, and alpine sleeps on for ten minutes. The numbers
+// are x86-64's: clock_nanosleep, nanosleep, wait4, waitid.
+fs::path WriteAlpineKeeper(const TempDir& dir, const fs::path& kept) {
+  fs::path path =
+      dir.Write("sendmail.sh", "#!/bin/sh\ncat > '" + kept.string() +
+                                   "'\nuntil grep -qE '^(230|35|61|247) ' /proc/$PPID/syscall; do\n"
+                                   "  sleep 0.01\ndone\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
 class AlpineRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AlpineRun, TheSentMessageHasTheStyle) {
@@ -78,7 +92,7 @@ TEST_P(AlpineRun, TheSentMessageHasTheStyle) {
   home.MakeDirectory("mail");
   const fs::path editor = c.editor_saves ? WriteEditor(home) : WriteLooker(home);
   const fs::path sent = home.path() / "sent.txt";
-  const fs::path sendmail = WriteKeeper(home, "sendmail.sh", sent);
+  const fs::path sendmail = WriteAlpineKeeper(home, sent);
   const std::string root = home.path().string();
   // An alpine of its own: no network, no copy of what is sent, the release
   // notes taken as read; then the shipped lines, which name parrotly-mail as
