@@ -67,12 +67,14 @@ std::string SpaceStuffed(const std::string& text) {
 // its end. alpine closes the message's pipe and then sleeps until SIGCHLD
 // breaks the sleep: a keeper that ends before alpine is asleep has its
 // signal come too soon, and alpine sleeps on for ten minutes. The numbers
-// are x86-64's: clock_nanosleep, nanosleep, wait4, waitid.
+// are x86-64's: clock_nanosleep, nanosleep, wait4, waitid. An alpine that
+// has gone ends the wait too.
 fs::path WriteAlpineKeeper(const TempDir& dir, const fs::path& kept) {
-  fs::path path =
-      dir.Write("sendmail.sh", "#!/bin/sh\ncat > '" + kept.string() +
-                                   "'\nuntil grep -qE '^(230|35|61|247) ' /proc/$PPID/syscall; do\n"
-                                   "  sleep 0.01\ndone\n");
+  fs::path path = dir.Write(
+      "sendmail.sh",
+      "#!/bin/sh\ncat > '" + kept.string() +
+          "'\nuntil [ ! -e /proc/$PPID ] || grep -qE '^(230|35|61|247) ' /proc/$PPID/syscall; do\n"
+          "  sleep 0.01\ndone\n");
   fs::permissions(path, fs::perms::owner_all);
   return path;
 }
