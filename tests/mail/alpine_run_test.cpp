@@ -68,13 +68,16 @@ std::string SpaceStuffed(const std::string& text) {
 // breaks the sleep: a keeper that ends before alpine is asleep has its
 // signal come too soon, and alpine sleeps on for ten minutes. The numbers
 // are x86-64's: clock_nanosleep, nanosleep, wait4, waitid. An alpine that
-// has gone ends the wait too.
+// has gone, or whose state cannot be read (a user's ptrace rules), ends the
+// wait too.
 fs::path WriteAlpineKeeper(const TempDir& dir, const fs::path& kept) {
-  fs::path path = dir.Write(
-      "sendmail.sh",
-      "#!/bin/sh\ncat > '" + kept.string() +
-          "'\nuntil [ ! -e /proc/$PPID ] || grep -qE '^(230|35|61|247) ' /proc/$PPID/syscall; do\n"
-          "  sleep 0.01\ndone\n");
+  fs::path path =
+      dir.Write("sendmail.sh", "#!/bin/sh\ncat > '" + kept.string() +
+                                   "'\n"
+                                   "while s=$(cat /proc/$PPID/syscall 2>/dev/null); do\n"
+                                   "  case \"$s\" in 230\\ *|35\\ *|61\\ *|247\\ *) break ;; esac\n"
+                                   "  sleep 0.01\n"
+                                   "done\n");
   fs::permissions(path, fs::perms::owner_all);
   return path;
 }
