@@ -13,6 +13,7 @@ program="$root/build/parrotly"
 # elsewhere.
 where="$root/build/parrotly-where"
 scratch="$root/build/demo"
+mkdir -p "$scratch"  # parrotly-where names only a folder that is there
 if ! "$where" dos-name "$scratch" >/dev/null 2>&1; then
   scratch="$(mktemp -d /tmp/pdemo.XXX)"
   echo "demo: $root has a folder with no DOS name; running in $scratch instead."
