@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/mail/reader_rig.h"
@@ -30,6 +32,21 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
+}
+
+// aerc lists its folder as its Maildir watcher hands it over: a listing
+// made before the message was seen stays "(no messages)" beside a count of
+// 1. The folder is opened again (:cf) until the message shows, then the
+// keys are typed.
+::testing::AssertionResult ListedThenType(PtyTerminal& terminal, std::string_view keys) {
+  for (int tries = 0; tries < 5; ++tries) {
+    if (terminal.WaitUntil([&] { return terminal.Shows("Feeding wild"); },
+                           std::chrono::seconds(5))) {
+      break;
+    }
+    terminal.Type(":cf inbox\r");
+  }
+  return Step(terminal, "Feeding wild", keys);
 }
 
 class AercRun : public ::testing::TestWithParam<Case> {};
@@ -69,7 +86,7 @@ TEST_P(AercRun, TheSentMessageHasTheStyle) {
           .In(home.path())
           .Size(31, 80)
           .Binary("/usr/bin/env"));
-  ASSERT_TRUE(Step(terminal, "Feeding wild", c.command));
+  ASSERT_TRUE(ListedThenType(terminal, c.command));
   ASSERT_TRUE(PickAtTheMenu(terminal, c.keys, c.preview));
   ASSERT_TRUE(Step(terminal, "Send this email?", c.body.empty() ? "n" : "y"));
   if (!c.body.empty()) {
